@@ -1,0 +1,149 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/Lifetime.h"
+#include "platform/Vector3.h"
+
+namespace platform {
+
+class Component;
+class Scene;
+
+// An object of the scene: a name, a tag, an active switch, a place in the hierarchy, a
+// transform and the components that give it behaviour. Objects are owned by the scene and
+// handed out as references; keep an ObjectRef (not a raw pointer) to one across frames.
+//
+// The transform is that of a vertical play field: rotation about z turns positions, rotation
+// about x and y is carried for looks only (a ball's spin), scale multiplies per axis.
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Scene& scene() const { return *scene_; }
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // activeSelf is this object's own switch; activeInHierarchy also needs every ancestor on.
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    // True from Destroy() until the object is really removed at the end of the frame.
+    bool isDestroying() const { return destroying_; }
+
+    // Hierarchy. Children keep the order in which they were added.
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    // Re-parents keeping the world position when keepWorld is true; nullptr makes it a root.
+    void SetParent(GameObject* parent, bool keepWorld = true);
+    GameObject* FindChild(std::string_view name) const;  // direct children only
+
+    // Transform, local to the parent.
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    Vector3 localEulerAngles() const { return localEuler_; }  // degrees
+    void SetLocalEulerAngles(Vector3 degrees) { localEuler_ = degrees; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+
+    // Transform in the world.
+    Vector3 position() const;
+    void SetPosition(Vector3 worldPosition);
+    Vector3 eulerAngles() const;  // degrees, the sum of the chain's rotations
+    void SetEulerAngles(Vector3 worldDegrees);
+    Vector3 lossyScale() const;
+    Vector3 TransformPoint(Vector3 local) const;         // local point to world
+    Vector3 InverseTransformPoint(Vector3 world) const;  // world point to local
+    Vector3 TransformDirection(Vector3 local) const;     // rotation only (about z)
+
+    // Components.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& component : components_) {
+            if (auto* typed = dynamic_cast<T*>(component.get())) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren() const;  // this object first, then descendants depth first
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Stays valid as long as the object exists; see ObjectRef.
+    const LifeToken& lifeToken() const { return life_; }
+
+private:
+    friend class Scene;
+    void Attach(std::unique_ptr<Component> component);
+    void DetachChild(GameObject* child);
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_;
+    bool active_ = true;
+    bool destroying_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Vector3 localPosition_{};
+    Vector3 localEuler_{};
+    Vector3 localScale_{1, 1, 1};
+    std::vector<std::unique_ptr<Component>> components_;
+    LifeToken life_;
+};
+
+// A reference to an object that may be destroyed: Get() yields nullptr once it is gone.
+using ObjectRef = Ref<GameObject>;
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+    if (auto* own = GetComponent<T>()) {
+        return own;
+    }
+    for (GameObject* child : children_) {
+        if (auto* found = child->GetComponentInChildren<T>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !active_) {
+        return;
+    }
+    for (const auto& component : components_) {
+        if (auto* typed = dynamic_cast<T*>(component.get())) {
+            out.push_back(typed);
+        }
+    }
+    for (GameObject* child : children_) {
+        child->GetComponentsInChildren(out, includeInactive);
+    }
+}
+
+}  // namespace platform
