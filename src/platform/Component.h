@@ -13,7 +13,7 @@ namespace platform {
 class GameObject;
 class Scene;
 class Time;
-struct Collision;  // physics contact, defined by the physics layer
+struct ContactInfo;  // physics contact, defined by the physics layer
 class Collider;    // physics shape, defined by the physics layer
 
 // Behaviour attached to a GameObject. The scene calls Start once before the component's first
@@ -57,7 +57,7 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionEnter(const ContactInfo&) {}
     virtual void OnTriggerEnter(Collider&) {}
 
 protected:
