@@ -1,0 +1,93 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flow/UserModel.h"
+#include "platform/Json.h"
+
+namespace skyvolley {
+
+// The only code that reads or writes the player record. There is no copy in memory: every read
+// parses the stored text and every change writes the whole record back, so the store is the one
+// source of truth. Runs on the game thread; works on the process's current platform::Prefs.
+class DatabaseHelper {
+public:
+    DatabaseHelper() = delete;
+
+    static constexpr std::string_view kUserModelKey = "UserModel";
+    static constexpr std::string_view kPlayCountKey = "PlayCount";
+    static constexpr std::string_view kSessionCountKey = "SessionCount";
+    // Where an unreadable record's text is kept; later ones get ".2", ".3", ...
+    static constexpr std::string_view kUnreadableBackupKey = "UserModel.unreadable";
+
+    // The stored form's outer object: {"Items":[...]}.
+    template <typename T>
+    struct Wrapper {
+        std::vector<T> Items;
+
+        friend void to_json(platform::Json& json, const Wrapper& wrapper) {
+            json = platform::Json::object();
+            json["Items"] = wrapper.Items;
+        }
+        friend void from_json(const platform::Json& json, Wrapper& wrapper) {
+            json.at("Items").get_to(wrapper.Items);
+        }
+    };
+
+    // Throws platform::Json::exception when `json` is not a wrapper of T elements.
+    template <typename T>
+    static std::vector<T> FromJson(const std::string& json) {
+        return platform::Json::parse(json).template get<Wrapper<T>>().Items;
+    }
+
+    // Compact text, every member written.
+    template <typename T>
+    static std::string ToJson(const std::vector<T>& array) {
+        return platform::Json(Wrapper<T>{array}).dump();
+    }
+
+    // None when no record is stored. A stored text that cannot be used as a record is never
+    // thrown away: it is kept under kUnreadableBackupKey, the debug log says so once, and the
+    // record is repaired and stored again. What can be read is kept; a member that is missing or
+    // of the wrong type takes its first-login value; with no readable record at all the
+    // first-login record is used. The player always owns a cannon and uses an owned one: an
+    // empty cannon list becomes [1], and an active cannon that is not owned becomes the first
+    // owned one.
+    static std::optional<UserModel> GetUserModel();
+    static void SetUserModel(const UserModel& userModel);
+
+    static UserModel FirstLoginRecord();
+    // Stores the first-login record unless a record is stored.
+    static void CheckFirstLogin();
+
+    // Read-modify-write of the record. Amounts may be negative; a balance may go below zero
+    // (callers check before spending) but stops at the 32-bit limits instead of wrapping round.
+    // Like the getters, these create the first-login record first if none is stored yet.
+    static void AddCoin(int coin);
+    static void AddGem1(int gem1);
+    static void AddGem2(int gem2);
+    static void AddGem3(int gem3);
+    static void AddGem4(int gem4);
+    static int GetCoin();
+    static int GetGem1();
+    static int GetGem2();
+    static int GetGem3();
+    static int GetGem4();
+
+    static void IncrementPlayCount();
+    static int GetPlayCount();
+    static void IncrementSessionCount();
+    static int GetSessionCount();
+
+    // The cannon buying rules join this class with the cannon catalogue; they read and write the
+    // record only through GetUserModel and SetUserModel.
+
+private:
+    static UserModel StoredRecord();
+    static void AddToBalance(int UserModel::*balance, int amount);
+};
+
+}  // namespace skyvolley

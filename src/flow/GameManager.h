@@ -1,0 +1,129 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+
+namespace platform {
+class Label;
+class Slider;
+class Toggle;
+}  // namespace platform
+
+namespace skyvolley {
+
+class Control;
+class Spawner;
+class Obstacle;
+
+// Runs the life of a game: the start screen, starting, losing, reviving and clearing a game,
+// the high score, the launch counters, the global time scale, and every menu, settings,
+// pause and in-game panel handler.
+class GameManager : public platform::Component {
+public:
+    // Flags shared by the whole game (one copy each).
+    static inline bool gamePaused = false;
+    static inline bool skillButtonPressed = false;
+    static inline bool mapButtonPressed = false;
+    static inline bool networkConnected = false;
+    static inline float defaultTimeScale = 1.4f;
+    // Puts the shared flags back to their values at program start (a fresh scene in tests).
+    static void ResetStatics();
+
+    // Scene settings: panels and screen objects.
+    platform::GameObject* startPanel = nullptr;
+    platform::GameObject* endPanel = nullptr;
+    platform::GameObject* cannonsPanel = nullptr;
+    platform::GameObject* settingsPanel = nullptr;
+    platform::GameObject* shopPanel = nullptr;
+    platform::GameObject* pausedPanel = nullptr;
+    platform::GameObject* pauseButton = nullptr;
+    platform::GameObject* reviveButton = nullptr;
+    platform::Template collisionObtackleParticlePrefab;
+    platform::GameObject* gameBackgroundImage = nullptr;
+    platform::GameObject* trajectory = nullptr;
+    platform::GameObject* inGameSkillsButton = nullptr;
+    platform::GameObject* gameObjectPool = nullptr;
+    platform::GameObject* skill4Button = nullptr;
+    platform::GameObject* skill4IsActiveImage = nullptr;
+    platform::GameObject* inGameMapButton = nullptr;
+    platform::GameObject* mapManager = nullptr;
+    platform::Template inAppRewiewManager;
+    Control* controlManager = nullptr;
+    platform::Label* scoreText = nullptr;
+    platform::Label* highScoreText = nullptr;
+    platform::Label* endScoreText = nullptr;
+    platform::Label* bestScoreText = nullptr;
+    platform::Label* endHighScoreText = nullptr;
+    Spawner* spawnManager = nullptr;
+
+    bool gameIsOver = false;
+    bool gameStart = false;
+    bool deletePrefData = false;
+    bool addAllCannons = false;
+
+    // Scene settings used by the menus and settings.
+    platform::GameObject* laserEffect = nullptr;
+    platform::GameObject* settingSliderMusic = nullptr;
+    platform::GameObject* settingSliderEffect = nullptr;
+    platform::GameObject* settingEffectToggle = nullptr;
+    platform::GameObject* settingsAutoSpeedClickToggle = nullptr;
+    platform::GameObject* setting3dBgToggle = nullptr;
+    platform::GameObject* inGameSkillsPanel = nullptr;
+    platform::GameObject* inGameMapPanel = nullptr;
+    std::array<std::string, 2> skillPanelButtonSprites{"button.skills", "button.skills.open"};
+    std::array<std::string, 2> mapPanelButtonSprites{"button.map", "button.map.open"};
+    bool noAds = false;
+
+    // The sky's rotation, written every frame while a game with the rotating sky runs.
+    float skyRotation = 0.0f;
+
+    void Start() override;
+    void Update() override;
+
+    // Game state.
+    void StartButton();
+    void RestartButton();
+    void HomeButton();
+    void Revive();
+    void EndPanelActivation();
+    void HighScoreCheck();
+    void StartPanelActivation();
+    void Initialize();
+    void ClearGame();
+    void ClearObjectPool();
+    void ArrangeSpawnerFrequencies();
+    bool CheckScreenHasObtackle() const;
+    std::vector<Obstacle*> GetInScreenObtackles() const;
+    void ShowInAppRewiew();
+    platform::Routine GamePlay();
+
+    // Menus, panels and settings.
+    void SkinsButton();
+    void SkinsPanelActivation();
+    void SkinsBackButton();
+    void SettingsPanelActivation();
+    void SettingsBackButton();
+    void ShopPanelActivation();
+    void PauseButton();
+    void PausedPanelActivation();
+    void ResumeButton();
+    void AudioButton();
+    void InGameSkillsButton();
+    void InGameMapButton();
+    void SettingSliderMusicOnChange();
+    void SettingSliderEffectsOnChange();
+    void SettingToggleOnChange();
+    void AudioCheck();
+    void ArrangeEffectsActiveOrPassive();
+    void CallAdmobAds();
+    platform::Routine SkillButtonPressedColdown();
+    platform::Routine MapButtonPressedColdown();
+};
+
+}  // namespace skyvolley

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Scene.h"
+
+namespace platform {
+class Rigidbody;
+struct ContactInfo;
+}  // namespace platform
+
+namespace skyvolley {
+
+class Control;
+
+// Every ball in play: a random spin, the speed cap, and what a hit on a block or a coin chest
+// does.
+class Collision : public platform::Component {
+public:
+    float maxVelocity = 20.0f;
+    platform::Template tokenCoin;
+    Control* control = nullptr;
+    platform::Template collisionParticle;
+    platform::Rigidbody* rb = nullptr;
+
+    void Awake() override;
+    void Update() override;
+    void OnCollisionEnter(const platform::ContactInfo& contact) override;
+
+    void MoveTokenUp(int count);
+};
+
+}  // namespace skyvolley

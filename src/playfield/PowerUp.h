@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+
+namespace platform {
+struct ContactInfo;
+}
+
+namespace skyvolley {
+
+// An extra-ball pickup: +1 ball for the next volleys (up to 20) and an extra ball now.
+class PowerUp : public platform::Component {
+public:
+    PowerUp();
+
+    platform::Template bullet;
+    platform::Template moveUpObject;
+    platform::GameObject* gameObjectPool = nullptr;
+
+    void Start() override;
+    void OnCollisionEnter(const platform::ContactInfo& contact) override;
+    void SpawnBullet();
+
+private:
+    void ShowFlyUpMarker();
+};
+
+}  // namespace skyvolley

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Scene.h"
+#include "progression/Cannon.h"
+
+namespace skyvolley {
+
+// The cannon catalogue on the aiming pivot's first child: which cannon is active, showing it,
+// and the confirm-then-buy-or-select flow of the shop.
+class CannonController : public platform::Component {
+public:
+    std::vector<Cannon*> cannons;  // shop order; at least one
+    platform::Template setCannonParticle;
+    platform::GameObject* BallImageBg = nullptr;
+    platform::Template RewiewManager;
+
+    // A cannon with every number 0, returned when the active id is in no catalogue entry.
+    // It lives as long as the catalogue, so callers may keep the reference for a frame.
+    const Cannon& GetActiveCannon();
+    void InitActiveCannon();
+    const Cannon& GetCannonById(int cannonId) const;
+
+    void SureModal(int cannonId);
+    void BuyOrSelectCannon(int cannonId);
+
+private:
+    void ShowSelectEffect();
+    void InAppRewiewRequestForBuyProcess();
+    Cannon blankCannon_;
+};
+
+}  // namespace skyvolley

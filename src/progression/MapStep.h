@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/Component.h"
+
+namespace platform {
+class Image;
+}
+
+namespace skyvolley {
+
+// One step of the map progress bar.
+class MapStep : public platform::Component {
+public:
+    int ScorePoint = 0;
+    float ImagePixelsPerUnit = 1.0f;
+    bool mapChangePoint = false;
+    static constexpr platform::Color ActiveColor = platform::Color::FromBytes(49, 226, 240, 255);
+    static constexpr platform::Color PassiveColor = platform::Color::FromBytes(255, 255, 255, 72);
+    platform::Image* image = nullptr;
+    bool mapActive = false;
+
+    void ActiveOrPassiveStep(bool isActive);
+};
+
+}  // namespace skyvolley
