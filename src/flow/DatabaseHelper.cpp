@@ -84,7 +84,8 @@ void KeepAndRepair(const std::string& storedText, const UserModel& repaired,
         return;
     }
     platform::Log::Line("UserModel: stored record unreadable (" + Joined(problems) +
-                        "); kept its text under \"" + backupKey + "\" and stored a repaired record");
+                        "); kept its text under \"" + backupKey +
+                        "\" and stored a repaired record");
     DatabaseHelper::SetUserModel(repaired);
 }
 
@@ -151,26 +152,50 @@ void DatabaseHelper::AddToBalance(int UserModel::*balance, int amount) {
     SetUserModel(model);
 }
 
-void DatabaseHelper::AddCoin(int coin) { AddToBalance(&UserModel::Coin, coin); }
-void DatabaseHelper::AddGem1(int gem1) { AddToBalance(&UserModel::Gem1, gem1); }
-void DatabaseHelper::AddGem2(int gem2) { AddToBalance(&UserModel::Gem2, gem2); }
-void DatabaseHelper::AddGem3(int gem3) { AddToBalance(&UserModel::Gem3, gem3); }
-void DatabaseHelper::AddGem4(int gem4) { AddToBalance(&UserModel::Gem4, gem4); }
+void DatabaseHelper::AddCoin(int coin) {
+    AddToBalance(&UserModel::Coin, coin);
+}
+void DatabaseHelper::AddGem1(int gem1) {
+    AddToBalance(&UserModel::Gem1, gem1);
+}
+void DatabaseHelper::AddGem2(int gem2) {
+    AddToBalance(&UserModel::Gem2, gem2);
+}
+void DatabaseHelper::AddGem3(int gem3) {
+    AddToBalance(&UserModel::Gem3, gem3);
+}
+void DatabaseHelper::AddGem4(int gem4) {
+    AddToBalance(&UserModel::Gem4, gem4);
+}
 
-int DatabaseHelper::GetCoin() { return StoredRecord().Coin; }
-int DatabaseHelper::GetGem1() { return StoredRecord().Gem1; }
-int DatabaseHelper::GetGem2() { return StoredRecord().Gem2; }
-int DatabaseHelper::GetGem3() { return StoredRecord().Gem3; }
-int DatabaseHelper::GetGem4() { return StoredRecord().Gem4; }
+int DatabaseHelper::GetCoin() {
+    return StoredRecord().Coin;
+}
+int DatabaseHelper::GetGem1() {
+    return StoredRecord().Gem1;
+}
+int DatabaseHelper::GetGem2() {
+    return StoredRecord().Gem2;
+}
+int DatabaseHelper::GetGem3() {
+    return StoredRecord().Gem3;
+}
+int DatabaseHelper::GetGem4() {
+    return StoredRecord().Gem4;
+}
 
 void DatabaseHelper::IncrementPlayCount() {
     Prefs::SetInt(kPlayCountKey, SaturatingAdd(GetPlayCount(), 1));
 }
-int DatabaseHelper::GetPlayCount() { return Prefs::GetInt(kPlayCountKey, 0); }
+int DatabaseHelper::GetPlayCount() {
+    return Prefs::GetInt(kPlayCountKey, 0);
+}
 
 void DatabaseHelper::IncrementSessionCount() {
     Prefs::SetInt(kSessionCountKey, SaturatingAdd(GetSessionCount(), 1));
 }
-int DatabaseHelper::GetSessionCount() { return Prefs::GetInt(kSessionCountKey, 0); }
+int DatabaseHelper::GetSessionCount() {
+    return Prefs::GetInt(kSessionCountKey, 0);
+}
 
 }  // namespace skyvolley

@@ -14,7 +14,7 @@ namespace skyvolley {
 // parses the stored text and every change writes the whole record back, so the store is the one
 // source of truth. Runs on the game thread; works on the process's current platform::Prefs.
 class DatabaseHelper {
-public:
+  public:
     DatabaseHelper() = delete;
 
     static constexpr std::string_view kUserModelKey = "UserModel";
@@ -85,7 +85,7 @@ public:
     // The cannon buying rules join this class with the cannon catalogue; they read and write the
     // record only through GetUserModel and SetUserModel.
 
-private:
+  private:
     static UserModel StoredRecord();
     static void AddToBalance(int UserModel::*balance, int amount);
 };

@@ -5,7 +5,7 @@
 namespace skyvolley {
 
 class GeneralHelper {
-public:
+  public:
     GeneralHelper() = delete;
 
     // The text of a score, high score or block HP: below 10000 the digits grouped by ","

@@ -35,7 +35,8 @@ std::optional<int> AsInt32(const platform::Json& value) {
     }
     if (value.is_number_integer()) {
         const auto number = value.get<std::int64_t>();
-        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
+        if (number >= std::numeric_limits<int>::min() &&
+            number <= std::numeric_limits<int>::max()) {
             return static_cast<int>(number);
         }
     }

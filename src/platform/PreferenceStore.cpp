@@ -1,0 +1,532 @@
+#include "platform/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+
+// No declared type on `value`: SQLite then keeps each value as it was bound, an INTEGER or
+// TEXT, and that storage class is the value's kind.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+    "WITHOUT ROWID";
+
+constexpr const char* kSelectSql = "SELECT value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsertSql =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kExistsSql = "SELECT 1 FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
+constexpr const char* kEntriesSql = "SELECT key, value FROM prefs ORDER BY key";
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Describe(sqlite3* db, int rc) {
+    std::string text = sqlite3_errstr(rc);
+    if (db != nullptr) {
+        const char* detail = sqlite3_errmsg(db);
+        if (detail != nullptr && text != detail) {
+            text += ": ";
+            text += detail;
+        }
+    }
+    return text;
+}
+
+// Resets a statement when a call is done with it, whichever way it leaves. The reset repeats the
+// result of the last step, which the caller has already checked, so it is not looked at again.
+class ResetOnExit {
+  public:
+    explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+    ~ResetOnExit() {
+        static_cast<void>(sqlite3_reset(statement_));
+        static_cast<void>(sqlite3_clear_bindings(statement_));
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+  private:
+    sqlite3_stmt* statement_;
+};
+
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // SQLITE_STATIC: the text outlives the statement's use, which ends before the call returns.
+    return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                             SQLITE_STATIC);
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    if (text == nullptr) {
+        return {};
+    }
+    const int bytes = sqlite3_column_bytes(statement, column);
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+}
+
+struct OpenAttempt {
+    sqlite3* db = nullptr;
+    bool damaged = false;
+    bool failed = false;
+    std::string reason;
+};
+
+void CloseDatabase(sqlite3* db) {
+    if (db == nullptr) {
+        return;
+    }
+    const int rc = sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        Log::Line("prefs: closing the store failed: " + Describe(db, rc));
+    }
+}
+
+OpenAttempt Reject(OpenAttempt attempt, bool damaged, std::string reason) {
+    attempt.failed = true;
+    attempt.damaged = damaged;
+    attempt.reason = std::move(reason);
+    CloseDatabase(attempt.db);
+    attempt.db = nullptr;
+    return attempt;
+}
+
+OpenAttempt Fail(OpenAttempt attempt, int rc, std::string_view step) {
+    const bool damaged = IsDamage(rc);
+    std::string reason = std::string(step) + ": " + Describe(attempt.db, rc);
+    return Reject(attempt, damaged, std::move(reason));
+}
+
+// Runs a statement that yields at most one row of text, such as a pragma.
+int QuerySingleText(sqlite3* db, const char* sql, std::string& result) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        result = ColumnText(raw, 0);
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        result.clear();
+        rc = SQLITE_OK;
+    }
+    const int finalizeRc = sqlite3_finalize(raw);
+    return rc != SQLITE_OK ? rc : finalizeRc;
+}
+
+OpenAttempt OpenDatabase(const std::string& name) {
+    OpenAttempt attempt;
+    int rc = sqlite3_open_v2(name.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        return Fail(attempt, rc, "open");
+    }
+    rc = sqlite3_extended_result_codes(attempt.db, 1);
+    if (rc != SQLITE_OK) {
+        return Fail(attempt, rc, "extended result codes");
+    }
+
+    // Reading the whole file once at start is cheap for a store this small, and it finds a file
+    // that only looks like a database (a truncated one) here, instead of as failed reads later.
+    std::string check;
+    rc = QuerySingleText(attempt.db, "PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) {
+        return Fail(attempt, rc, "integrity check");
+    }
+    if (check != "ok") {
+        return Reject(attempt, true, "integrity check: " + check);
+    }
+
+    // Nothing may change the file before it is known to be ours: a foreign table layout means the
+    // file goes aside as it was found.
+    std::string tables;
+    rc = QuerySingleText(
+        attempt.db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+        tables);
+    if (rc != SQLITE_OK) {
+        return Fail(attempt, rc, "reading the schema");
+    }
+    if (tables != "0") {
+        std::string unused;
+        rc = QuerySingleText(attempt.db, "SELECT key, value FROM prefs LIMIT 0", unused);
+        if (rc != SQLITE_OK) {
+            const bool damaged = (rc & 0xff) == SQLITE_ERROR || IsDamage(rc);
+            return Reject(attempt, damaged, "unexpected table layout: " + Describe(attempt.db, rc));
+        }
+    }
+
+    // Write-ahead log with synchronous=FULL: every write is its own transaction, and its commit
+    // appends to the log and syncs it before the call returns, so a write that has returned
+    // survives a killed process and a power cut alike. A commit cut off half-way fails its frame
+    // checksum and is dropped when the store is next opened, leaving the value before it. The log
+    // costs one sync per commit where the rollback journal needs several.
+    std::string mode;
+    rc = QuerySingleText(attempt.db, "PRAGMA journal_mode = WAL", mode);
+    if (rc != SQLITE_OK) {
+        return Fail(attempt, rc, "journal mode");
+    }
+    if (mode != "wal" && mode != "memory") {
+        // Still safe, only slower: the rollback journal with FULL syncs is just as durable.
+        Log::Line("prefs: write-ahead log unavailable, using journal mode " + mode);
+    }
+    rc = sqlite3_exec(attempt.db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return Fail(attempt, rc, "synchronous");
+    }
+    rc = sqlite3_exec(attempt.db, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return Fail(attempt, rc, "schema");
+    }
+    return attempt;
+}
+
+// Moves the damaged file, with the write-ahead files that belong to it, to the first unused
+// "<file>.damaged.<n>". Returns the new name, or empty with `error` set.
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::error_code& error) {
+    std::filesystem::path target;
+    for (int n = 1;; ++n) {
+        target = PreferenceStore::DamagedName(file, n);
+        if (!std::filesystem::exists(target, error)) {
+            if (error) {
+                return {};
+            }
+            break;
+        }
+    }
+    std::filesystem::rename(file, target, error);
+    if (error) {
+        return {};
+    }
+    // A stale log left beside a fresh store would be replayed into it, so it goes along.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path companion = file;
+        companion += suffix;
+        std::error_code companionError;
+        if (std::filesystem::exists(companion, companionError)) {
+            std::filesystem::path companionTarget = target;
+            companionTarget += suffix;
+            std::filesystem::rename(companion, companionTarget, companionError);
+            if (companionError) {
+                Log::Line("prefs: could not move " + companion.string() +
+                          " aside: " + companionError.message());
+            }
+        }
+    }
+    return target;
+}
+
+}  // namespace
+
+void PreferenceStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    // Finalize repeats the last step's error, which the operation that ran it has reported.
+    static_cast<void>(sqlite3_finalize(statement));
+}
+
+std::filesystem::path PreferenceStore::DamagedName(const std::filesystem::path& file, int n) {
+    std::filesystem::path name = file;
+    name += ".damaged." + std::to_string(n);
+    return name;
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::TryOpen(const std::string& name,
+                                                          std::filesystem::path file,
+                                                          bool persistent, OpenFailure& failure,
+                                                          std::string& reason) {
+    OpenAttempt attempt = OpenDatabase(name);
+    if (attempt.failed) {
+        failure = attempt.damaged ? OpenFailure::Damaged : OpenFailure::Unavailable;
+        reason = attempt.reason;
+        return nullptr;
+    }
+    std::unique_ptr<PreferenceStore> store(
+        new PreferenceStore(attempt.db, std::move(file), persistent));
+    const int rc = store->Prepare();
+    if (rc != SQLITE_OK) {
+        failure = IsDamage(rc) ? OpenFailure::Damaged : OpenFailure::Unavailable;
+        reason = "preparing statements: " + Describe(store->db_, rc);
+        return nullptr;
+    }
+    failure = OpenFailure::None;
+    return store;
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file) {
+    OpenFailure failure = OpenFailure::None;
+    std::string reason;
+    std::unique_ptr<PreferenceStore> store = TryOpen(file.string(), file, true, failure, reason);
+    if (failure == OpenFailure::Damaged) {
+        std::error_code error;
+        const std::filesystem::path aside = MoveAside(file, error);
+        if (aside.empty()) {
+            Log::Line("prefs: " + file.string() + " is not a readable store (" + reason +
+                      ") and could not be moved aside (" + error.message() +
+                      "); using a store in memory, nothing will be saved");
+            return OpenInMemory();
+        }
+        Log::Line("prefs: " + file.string() + " is not a readable store (" + reason +
+                  "); moved it to " + aside.string() + " and started a fresh store");
+        store = TryOpen(file.string(), file, true, failure, reason);
+    }
+    if (failure != OpenFailure::None) {
+        Log::Line("prefs: cannot use " + file.string() + " (" + reason +
+                  "); using a store in memory, nothing will be saved");
+        return OpenInMemory();
+    }
+    return store;
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
+    OpenFailure failure = OpenFailure::None;
+    std::string reason;
+    std::unique_ptr<PreferenceStore> store = TryOpen(":memory:", {}, false, failure, reason);
+    if (!store) {
+        Log::Line("prefs: cannot open a store in memory (" + reason +
+                  "); preferences read as their defaults");
+        store.reset(new PreferenceStore(nullptr, {}, false));
+    }
+    return store;
+}
+
+PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path file, bool persistent)
+    : db_(db), file_(std::move(file)), persistent_(persistent) {}
+
+PreferenceStore::~PreferenceStore() {
+    select_.reset();
+    upsert_.reset();
+    exists_.reset();
+    deleteAll_.reset();
+    entries_.reset();
+    CloseDatabase(db_);
+}
+
+int PreferenceStore::Prepare() {
+    const std::pair<Statement*, const char*> statements[] = {
+        {&select_, kSelectSql},       {&upsert_, kUpsertSql},   {&exists_, kExistsSql},
+        {&deleteAll_, kDeleteAllSql}, {&entries_, kEntriesSql},
+    };
+    for (const auto& [statement, sql] : statements) {
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+        statement->reset(raw);
+    }
+    ready_ = true;
+    return SQLITE_OK;
+}
+
+void PreferenceStore::LogFailure(std::string_view action, std::string_view key, int rc) const {
+    Log::Line("prefs: " + std::string(action) + " \"" + std::string(key) +
+              "\" failed: " + Describe(db_, rc));
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    if (!ready_) {
+        return std::string(defaultValue);
+    }
+    sqlite3_stmt* statement = select_.get();
+    ResetOnExit reset(statement);
+    int rc = BindText(statement, 1, key);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+    }
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(statement, 0) == SQLITE_TEXT) {
+            return ColumnText(statement, 0);
+        }
+    } else if (rc != SQLITE_DONE) {
+        LogFailure("reading", key, rc);
+    }
+    return std::string(defaultValue);
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    if (!ready_) {
+        return defaultValue;
+    }
+    sqlite3_stmt* statement = select_.get();
+    ResetOnExit reset(statement);
+    int rc = BindText(statement, 1, key);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+    }
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER) {
+            const sqlite3_int64 value = sqlite3_column_int64(statement, 0);
+            // Only SetInt writes integers, so a wider one was put there by some other tool.
+            if (value >= INT_MIN && value <= INT_MAX) {
+                return static_cast<int>(value);
+            }
+        }
+    } else if (rc != SQLITE_DONE) {
+        LogFailure("reading", key, rc);
+    }
+    return defaultValue;
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    if (!ready_) {
+        return false;
+    }
+    sqlite3_stmt* statement = exists_.get();
+    ResetOnExit reset(statement);
+    int rc = BindText(statement, 1, key);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+    }
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        LogFailure("looking up", key, rc);
+    }
+    return false;
+}
+
+std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
+    std::vector<Entry> entries;
+    if (!ready_) {
+        return entries;
+    }
+    sqlite3_stmt* statement = entries_.get();
+    ResetOnExit reset(statement);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        Entry entry;
+        entry.key = ColumnText(statement, 0);
+        if (sqlite3_column_type(statement, 1) == SQLITE_INTEGER) {
+            entry.kind = Kind::Int;
+            entry.intValue = sqlite3_column_int64(statement, 1);
+        } else {
+            entry.kind = Kind::Text;
+            entry.textValue = ColumnText(statement, 1);
+        }
+        entries.push_back(std::move(entry));
+    }
+    if (rc != SQLITE_DONE) {
+        LogFailure("listing", "*", rc);
+    }
+    return entries;
+}
+
+bool PreferenceStore::FinishWrite(sqlite3_stmt* statement, std::string_view action,
+                                  std::string_view key) {
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) {
+        LogFailure(action, key, rc);
+        return false;
+    }
+    return true;
+}
+
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    if (!ready_) {
+        return false;
+    }
+    sqlite3_stmt* statement = upsert_.get();
+    ResetOnExit reset(statement);
+    int rc = BindText(statement, 1, key);
+    if (rc == SQLITE_OK) {
+        rc = BindText(statement, 2, value);
+    }
+    if (rc != SQLITE_OK) {
+        LogFailure("storing", key, rc);
+        return false;
+    }
+    return FinishWrite(statement, "storing", key);
+}
+
+bool PreferenceStore::SetInt(std::string_view key, int value) {
+    if (!ready_) {
+        return false;
+    }
+    sqlite3_stmt* statement = upsert_.get();
+    ResetOnExit reset(statement);
+    int rc = BindText(statement, 1, key);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_bind_int64(statement, 2, value);
+    }
+    if (rc != SQLITE_OK) {
+        LogFailure("storing", key, rc);
+        return false;
+    }
+    return FinishWrite(statement, "storing", key);
+}
+
+bool PreferenceStore::DeleteAll() {
+    if (!ready_) {
+        return false;
+    }
+    sqlite3_stmt* statement = deleteAll_.get();
+    ResetOnExit reset(statement);
+    return FinishWrite(statement, "deleting", "*");
+}
+
+namespace {
+
+std::unique_ptr<PreferenceStore>& CurrentStore() {
+    static std::unique_ptr<PreferenceStore> store;
+    return store;
+}
+
+}  // namespace
+
+PreferenceStore& Prefs::Open(const std::filesystem::path& file) {
+    // The old store is closed first so that reopening the same file never has two connections.
+    CurrentStore().reset();
+    CurrentStore() = PreferenceStore::Open(file);
+    return *CurrentStore();
+}
+
+void Prefs::Close() {
+    CurrentStore().reset();
+}
+
+bool Prefs::IsOpen() {
+    return CurrentStore() != nullptr;
+}
+
+PreferenceStore& Prefs::Current() {
+    std::unique_ptr<PreferenceStore>& store = CurrentStore();
+    if (!store) {
+        Log::Line("prefs: used before Prefs::Open; using a store in memory, nothing will be saved");
+        store = PreferenceStore::OpenInMemory();
+    }
+    return *store;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Current().GetString(key, defaultValue);
+}
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+    return Current().GetInt(key, defaultValue);
+}
+bool Prefs::HasKey(std::string_view key) {
+    return Current().HasKey(key);
+}
+std::vector<PreferenceStore::Entry> Prefs::Entries() {
+    return Current().Entries();
+}
+bool Prefs::SetString(std::string_view key, std::string_view value) {
+    return Current().SetString(key, value);
+}
+bool Prefs::SetInt(std::string_view key, int value) {
+    return Current().SetInt(key, value);
+}
+bool Prefs::DeleteAll() {
+    return Current().DeleteAll();
+}
+
+}  // namespace platform

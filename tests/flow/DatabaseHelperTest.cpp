@@ -1,0 +1,289 @@
+#include "flow/DatabaseHelper.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/PreferenceStore.h"
+#include "platform/TempPrefs.h"
+
+namespace {
+
+using platform::Prefs;
+using skyvolley::DatabaseHelper;
+using skyvolley::UserModel;
+
+constexpr const char* kFirstLoginText =
+    R"({"Items":[{"Coin":50,"Gem1":0,"Gem2":0,"Gem3":0,"Gem4":0,"ActiveCannon":1,)"
+    R"("HaveCannons":[1],"SoundMusic":1.0,"SoundEffect":1.0,"EffectsOpen":true,)"
+    R"("AutoSpeedButtonClick":false,"Background3d":false}]})";
+
+class DatabaseHelperTest : public ::testing::Test {
+  protected:
+    test_support::TempPrefs prefs;
+};
+
+TEST_F(DatabaseHelperTest, FreshInstallStoresTheFirstLoginTextAndCountsLaunchesAndPlays) {
+    EXPECT_EQ(DatabaseHelper::GetUserModel(), std::nullopt);
+
+    DatabaseHelper::CheckFirstLogin();
+    DatabaseHelper::IncrementSessionCount();
+
+    EXPECT_EQ(Prefs::GetString("UserModel"), kFirstLoginText);
+    EXPECT_EQ(Prefs::GetInt("SessionCount"), 1);
+    EXPECT_EQ(DatabaseHelper::GetPlayCount(), 0);
+    DatabaseHelper::IncrementPlayCount();
+    EXPECT_EQ(Prefs::GetInt("PlayCount"), 1);
+    EXPECT_EQ(DatabaseHelper::GetSessionCount(), 1);
+    EXPECT_TRUE(prefs.LogLines().empty());
+}
+
+TEST_F(DatabaseHelperTest, CheckFirstLoginLeavesAStoredRecordAlone) {
+    UserModel model = DatabaseHelper::FirstLoginRecord();
+    model.Coin = 3;
+    model.Gem4 = 12;
+    DatabaseHelper::SetUserModel(model);
+    const std::string before = Prefs::GetString("UserModel");
+
+    DatabaseHelper::CheckFirstLogin();
+
+    EXPECT_EQ(Prefs::GetString("UserModel"), before);
+}
+
+TEST_F(DatabaseHelperTest, RecordIsWrittenInMemberOrderAndReadsBackTheSame) {
+    UserModel model;
+    model.Coin = -10;
+    model.Gem1 = 1;
+    model.Gem2 = 2;
+    model.Gem3 = 3;
+    model.Gem4 = INT_MAX;
+    model.ActiveCannon = 3;
+    model.HaveCannons = {1, 3, 2};
+    model.SoundMusic = 0.3f;
+    model.SoundEffect = 0.5f;
+    model.EffectsOpen = false;
+    model.AutoSpeedButtonClick = true;
+    model.Background3d = true;
+
+    DatabaseHelper::SetUserModel(model);
+
+    EXPECT_EQ(Prefs::GetString("UserModel"),
+              R"({"Items":[{"Coin":-10,"Gem1":1,"Gem2":2,"Gem3":3,"Gem4":2147483647,)"
+              R"("ActiveCannon":3,"HaveCannons":[1,3,2],"SoundMusic":0.3,"SoundEffect":0.5,)"
+              R"("EffectsOpen":false,"AutoSpeedButtonClick":true,"Background3d":true}]})");
+    EXPECT_EQ(DatabaseHelper::GetUserModel(), model);
+    EXPECT_TRUE(prefs.LogLines().empty());
+}
+
+TEST_F(DatabaseHelperTest, EmptyTextMeansNoRecord) {
+    Prefs::SetString("UserModel", "");
+    EXPECT_EQ(DatabaseHelper::GetUserModel(), std::nullopt);
+    DatabaseHelper::CheckFirstLogin();
+    EXPECT_EQ(Prefs::GetString("UserModel"), kFirstLoginText);
+}
+
+TEST_F(DatabaseHelperTest, SpendingMayGoBelowZero) {
+    DatabaseHelper::CheckFirstLogin();
+    DatabaseHelper::AddCoin(-30);
+    EXPECT_EQ(DatabaseHelper::GetCoin(), 20);
+    DatabaseHelper::AddCoin(-30);
+    EXPECT_EQ(DatabaseHelper::GetCoin(), -10);
+}
+
+TEST_F(DatabaseHelperTest, EachGemAddTouchesOnlyItsOwnBalance) {
+    DatabaseHelper::CheckFirstLogin();
+    DatabaseHelper::AddGem1(1);
+    DatabaseHelper::AddGem2(20);
+    DatabaseHelper::AddGem3(300);
+    DatabaseHelper::AddGem4(4000);
+    DatabaseHelper::AddGem2(-5);
+
+    EXPECT_EQ(DatabaseHelper::GetGem1(), 1);
+    EXPECT_EQ(DatabaseHelper::GetGem2(), 15);
+    EXPECT_EQ(DatabaseHelper::GetGem3(), 300);
+    EXPECT_EQ(DatabaseHelper::GetGem4(), 4000);
+    EXPECT_EQ(DatabaseHelper::GetCoin(), 50);
+}
+
+TEST_F(DatabaseHelperTest, BalancesStopAtThe32BitLimitsInsteadOfWrappingRound) {
+    DatabaseHelper::CheckFirstLogin();
+    DatabaseHelper::AddCoin(INT_MAX);
+    EXPECT_EQ(DatabaseHelper::GetCoin(), INT_MAX);
+    DatabaseHelper::AddGem1(INT_MIN);
+    DatabaseHelper::AddGem1(-1);
+    EXPECT_EQ(DatabaseHelper::GetGem1(), INT_MIN);
+}
+
+TEST_F(DatabaseHelperTest, AddingBeforeAnyRecordExistsStartsFromTheFirstLoginRecord) {
+    DatabaseHelper::AddCoin(5);
+    EXPECT_EQ(DatabaseHelper::GetCoin(), 55);
+    EXPECT_EQ(prefs.LinesContaining("UserModel"), 1u);
+}
+
+TEST_F(DatabaseHelperTest, WrapperConvertsAnyElementType) {
+    EXPECT_EQ(DatabaseHelper::ToJson(std::vector<int>{3, 1}), R"({"Items":[3,1]})");
+    EXPECT_EQ(DatabaseHelper::FromJson<int>(R"({"Items":[3,1]})"), (std::vector<int>{3, 1}));
+    EXPECT_EQ(DatabaseHelper::FromJson<UserModel>(kFirstLoginText),
+              std::vector<UserModel>{DatabaseHelper::FirstLoginRecord()});
+    EXPECT_THROW(DatabaseHelper::FromJson<int>("{\"Items\":[1,"), platform::Json::exception);
+    EXPECT_THROW(DatabaseHelper::FromJson<UserModel>(R"({"Items":[{"Coin":1}]})"),
+                 platform::Json::exception);
+}
+
+// A stored text the game cannot use as it stands, and the record it must be read as.
+struct UnreadableCase {
+    const char* name;
+    std::string text;
+    UserModel expected;
+};
+
+UserModel FirstLoginWith(void (*change)(UserModel&)) {
+    UserModel model = DatabaseHelper::FirstLoginRecord();
+    change(model);
+    return model;
+}
+
+std::vector<UnreadableCase> UnreadableCases() {
+    const UserModel firstLogin = DatabaseHelper::FirstLoginRecord();
+    return {
+        {"EmptyItems", R"({"Items":[]})", firstLogin},
+        {"Truncated", std::string(kFirstLoginText).substr(0, 60), firstLogin},
+        {"Garbage", "\x01\xffnot json at all{{", firstLogin},
+        {"TopLevelArray", "[1,2,3]", firstLogin},
+        {"ItemsNotRecords", R"({"Items":[7]})", firstLogin},
+        {"WrongTypeMember",
+         R"({"Items":[{"Coin":"lots","Gem1":7,"Gem2":0,"Gem3":0,"Gem4":0,"ActiveCannon":1,)"
+         R"("HaveCannons":[1],"SoundMusic":0.5,"SoundEffect":1.0,"EffectsOpen":true,)"
+         R"("AutoSpeedButtonClick":false,"Background3d":false}]})",
+         FirstLoginWith([](UserModel& m) {
+             m.Gem1 = 7;
+             m.SoundMusic = 0.5f;
+         })},
+        {"IntegerTooWide", R"({"Items":[{"Coin":5000000000,"Gem3":2}]})",
+         FirstLoginWith([](UserModel& m) { m.Gem3 = 2; })},
+        {"MissingMembers", R"({"Items":[{"Coin":500,"Gem2":3,"SoundEffect":0.25}]})",
+         FirstLoginWith([](UserModel& m) {
+             m.Coin = 500;
+             m.Gem2 = 3;
+             m.SoundEffect = 0.25f;
+         })},
+        {"NoCannonOwned",
+         R"({"Items":[{"Coin":9,"Gem1":0,"Gem2":0,"Gem3":0,"Gem4":0,"ActiveCannon":3,)"
+         R"("HaveCannons":[],"SoundMusic":1.0,"SoundEffect":1.0,"EffectsOpen":true,)"
+         R"("AutoSpeedButtonClick":false,"Background3d":false}]})",
+         FirstLoginWith([](UserModel& m) { m.Coin = 9; })},
+        {"ActiveCannonNotOwned",
+         R"({"Items":[{"Coin":50,"Gem1":0,"Gem2":0,"Gem3":0,"Gem4":0,"ActiveCannon":4,)"
+         R"("HaveCannons":[2,5,"x"],"SoundMusic":1.0,"SoundEffect":1.0,"EffectsOpen":true,)"
+         R"("AutoSpeedButtonClick":false,"Background3d":false}]})",
+         FirstLoginWith([](UserModel& m) {
+             m.HaveCannons = {2, 5};
+             m.ActiveCannon = 2;
+         })},
+    };
+}
+
+class UnreadableRecordTest : public ::testing::TestWithParam<UnreadableCase> {
+  protected:
+    test_support::TempPrefs prefs;
+};
+
+TEST_P(UnreadableRecordTest, IsKeptAsideLoggedOnceAndRepairedInPlace) {
+    const UnreadableCase& c = GetParam();
+    Prefs::SetString("UserModel", c.text);
+
+    EXPECT_EQ(DatabaseHelper::GetUserModel(), c.expected);
+
+    EXPECT_EQ(Prefs::GetString("UserModel.unreadable"), c.text);
+    EXPECT_EQ(Prefs::GetString("UserModel"), DatabaseHelper::ToJson(std::vector{c.expected}));
+    ASSERT_EQ(prefs.LogLines().size(), 1u);
+    EXPECT_NE(prefs.LogLines()[0].find("UserModel.unreadable"), std::string::npos);
+
+    // The repaired record reads cleanly from now on.
+    EXPECT_EQ(DatabaseHelper::GetCoin(), c.expected.Coin);
+    EXPECT_EQ(prefs.LogLines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnreadableRecordTest, ::testing::ValuesIn(UnreadableCases()),
+                         [](const ::testing::TestParamInfo<UnreadableCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(DatabaseHelperTest, AnEarlierUnreadableCopyIsNeverOverwritten) {
+    Prefs::SetString("UserModel", "first broken");
+    DatabaseHelper::GetUserModel();
+    Prefs::SetString("UserModel", "second broken");
+    DatabaseHelper::GetUserModel();
+
+    EXPECT_EQ(Prefs::GetString("UserModel.unreadable"), "first broken");
+    EXPECT_EQ(Prefs::GetString("UserModel.unreadable.2"), "second broken");
+}
+
+// Starts the writer on a store in `dir`, reads `killAfter` balances, kills it mid-stream and
+// returns the last balance it managed to report.
+int RunWriterAndKill(const std::filesystem::path& dir, int killAfter) {
+    const std::string helper = SKYVOLLEY_TEST_HELPERS_DIR "/prefs_writer";
+    const std::string dirArg = dir.string();
+    int fds[2];
+    if (pipe(fds) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execl(helper.c_str(), helper.c_str(), dirArg.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (child < 0) {
+        close(fds[0]);
+        ADD_FAILURE() << "fork failed";
+        return -1;
+    }
+    FILE* lines = fdopen(fds[0], "r");
+    int last = -1;
+    int read = 0;
+    int value = 0;
+    // After the kill, what is still in the pipe is read too: it was reported before the kill.
+    while (std::fscanf(lines, "%d", &value) == 1) {
+        last = value;
+        if (++read == killAfter) {
+            kill(child, SIGKILL);
+        }
+    }
+    std::fclose(lines);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer ended before it was killed, status " << status;
+    return last;
+}
+
+TEST(DatabaseHelperCrashTest, AKilledWriterLosesAtMostTheWriteInFlight) {
+    for (int killAfter : {150, 320, 475}) {
+        SCOPED_TRACE("killed after " + std::to_string(killAfter) + " writes");
+        test_support::TempPrefs prefs;
+        Prefs::Close();
+
+        const int lastReported = RunWriterAndKill(prefs.Dir(), killAfter);
+        ASSERT_GE(lastReported, 50 + killAfter);
+
+        prefs.Reopen();
+        const std::optional<UserModel> model = DatabaseHelper::GetUserModel();
+        ASSERT_TRUE(model.has_value());
+        EXPECT_TRUE(model->Coin == lastReported || model->Coin == lastReported + 1)
+            << "stored " << model->Coin << ", last reported " << lastReported;
+        EXPECT_TRUE(prefs.LogLines().empty()) << prefs.LogLines().front();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include "platform/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "platform/DataDirectory.h"
+#include "platform/TempPrefs.h"
+
+namespace {
+
+using platform::PreferenceStore;
+using platform::Prefs;
+using test_support::TempDir;
+using test_support::TempPrefs;
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+void RunSql(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+  protected:
+    TempPrefs prefs;
+};
+
+TEST_F(PreferenceStoreTest, ValuesKeepTheirKindAndOtherKindsReadAsDefault) {
+    EXPECT_TRUE(Prefs::SetString("name", "Ada"));
+    EXPECT_TRUE(Prefs::SetInt("count", -7));
+
+    EXPECT_EQ(Prefs::GetString("name"), "Ada");
+    EXPECT_EQ(Prefs::GetInt("count", 3), -7);
+    EXPECT_EQ(Prefs::GetInt("name", 3), 3);
+    EXPECT_EQ(Prefs::GetString("count", "none"), "none");
+    EXPECT_EQ(Prefs::GetString("missing"), "");
+    EXPECT_EQ(Prefs::GetInt("missing", 42), 42);
+    EXPECT_TRUE(Prefs::HasKey("name"));
+    EXPECT_FALSE(Prefs::HasKey("missing"));
+
+    // A write replaces the value and its kind.
+    EXPECT_TRUE(Prefs::SetInt("name", 5));
+    EXPECT_EQ(Prefs::GetInt("name"), 5);
+    EXPECT_EQ(Prefs::GetString("name", "gone"), "gone");
+}
+
+TEST_F(PreferenceStoreTest, TextIsStoredAsGivenNotAsSql) {
+    const std::string tricky = std::string("it's \"x\"'); DROP TABLE prefs; --\0tail", 37);
+    ASSERT_TRUE(Prefs::SetString(tricky, tricky));
+    EXPECT_EQ(Prefs::GetString(tricky), tricky);
+    EXPECT_TRUE(Prefs::HasKey(tricky));
+    EXPECT_FALSE(Prefs::HasKey(std::string_view(tricky).substr(0, 10)));
+    EXPECT_EQ(Prefs::Entries().size(), 1u);
+}
+
+TEST_F(PreferenceStoreTest, ValuesLastAcrossReopen) {
+    Prefs::SetString("UserModel", "{}");
+    Prefs::SetInt("HighScore", 1234);
+    prefs.Reopen();
+    EXPECT_EQ(Prefs::GetString("UserModel"), "{}");
+    EXPECT_EQ(Prefs::GetInt("HighScore"), 1234);
+}
+
+TEST_F(PreferenceStoreTest, EntriesListEveryKeySortedWithItsKind) {
+    Prefs::SetInt("b", 2);
+    Prefs::SetString("a", "text");
+    Prefs::SetInt("B", -1);
+    Prefs::SetString("a", "changed");
+
+    using Kind = PreferenceStore::Kind;
+    const std::vector<PreferenceStore::Entry> expected = {
+        {"B", Kind::Int, -1, ""},
+        {"a", Kind::Text, 0, "changed"},
+        {"b", Kind::Int, 2, ""},
+    };
+    EXPECT_EQ(Prefs::Entries(), expected);
+}
+
+TEST_F(PreferenceStoreTest, DeleteAllEmptiesTheStore) {
+    Prefs::SetInt("Audio", 1);
+    Prefs::SetString("UserModel", "x");
+    EXPECT_TRUE(Prefs::DeleteAll());
+    EXPECT_TRUE(Prefs::Entries().empty());
+    prefs.Reopen();
+    EXPECT_FALSE(Prefs::HasKey("Audio"));
+}
+
+TEST_F(PreferenceStoreTest, IntegerTooWideForIntReadsAsDefault) {
+    Prefs::Close();
+    RunSql(prefs.File(), "INSERT INTO prefs (key, value) VALUES ('wide', 5000000000)");
+    prefs.Reopen();
+    EXPECT_EQ(Prefs::GetInt("wide", -1), -1);
+}
+
+TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndReportedWithoutLosingTheOldValue) {
+    ASSERT_TRUE(Prefs::SetInt("PlayCount", 4));
+
+    // Another connection holding the write lock makes our write fail at once.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(prefs.File().string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_FALSE(Prefs::SetInt("PlayCount", 5));
+    EXPECT_EQ(prefs.LinesContaining("\"PlayCount\" failed"), 1u);
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_close(other), SQLITE_OK);
+    EXPECT_EQ(Prefs::GetInt("PlayCount"), 4);
+    EXPECT_TRUE(Prefs::SetInt("PlayCount", 5));
+}
+
+// Each case leaves a file at the store's path that is no store of ours.
+struct DamagedCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+};
+
+std::string ValidStoreBytes(const std::filesystem::path& scratchDir) {
+    const std::filesystem::path file = scratchDir / "valid.sqlite";
+    {
+        auto store = PreferenceStore::Open(file);
+        for (int i = 0; i < 300; ++i) {
+            store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+        }
+    }
+    return ReadBytes(file);
+}
+
+class DamagedStoreTest : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedStoreTest, IsMovedAsideLoggedOnceAndReplacedByAFreshStore) {
+    TempPrefs prefs;
+    Prefs::Close();
+    GetParam().damage(prefs.File());
+    const std::string damagedBytes = ReadBytes(prefs.File());
+    prefs.ClearLog();
+
+    PreferenceStore& store = prefs.Reopen();
+
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_TRUE(store.Entries().empty());
+    const auto aside = PreferenceStore::DamagedName(prefs.File(), 1);
+    EXPECT_TRUE(ReadBytes(aside) == damagedBytes) << "the damaged file was changed";
+    ASSERT_EQ(prefs.LogLines().size(), 1u);
+    EXPECT_NE(prefs.LogLines()[0].find(aside.string()), std::string::npos) << prefs.LogLines()[0];
+
+    ASSERT_TRUE(Prefs::SetInt("SessionCount", 1));
+    prefs.Reopen();
+    EXPECT_EQ(Prefs::GetInt("SessionCount"), 1);
+
+    // A second damaged file never replaces the first one kept aside.
+    Prefs::Close();
+    GetParam().damage(prefs.File());
+    prefs.Reopen();
+    EXPECT_TRUE(ReadBytes(aside) == damagedBytes) << "the damaged file was changed";
+    EXPECT_TRUE(std::filesystem::exists(PreferenceStore::DamagedName(prefs.File(), 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedStoreTest,
+    ::testing::Values(DamagedCase{"GarbageBytes",
+                                  [](const std::filesystem::path& file) {
+                                      WriteBytes(file,
+                                                 std::string(4096, '\x5a') + "not a database");
+                                  }},
+                      DamagedCase{"TruncatedHeader",
+                                  [](const std::filesystem::path& file) {
+                                      TempDir scratch;
+                                      WriteBytes(file,
+                                                 ValidStoreBytes(scratch.Path()).substr(0, 50));
+                                  }},
+                      DamagedCase{"TruncatedToHalf",
+                                  [](const std::filesystem::path& file) {
+                                      TempDir scratch;
+                                      const std::string bytes = ValidStoreBytes(scratch.Path());
+                                      WriteBytes(file, bytes.substr(0, bytes.size() / 2));
+                                  }},
+                      DamagedCase{"ForeignTableLayout",
+                                  [](const std::filesystem::path& file) {
+                                      std::filesystem::remove(file);
+                                      RunSql(file, "CREATE TABLE prefs (id INTEGER, blob BLOB)");
+                                  }}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+TEST(PreferenceStoreFallbackTest, UnusablePathRunsFromMemoryAndTouchesNothing) {
+    TempPrefs prefs;
+    Prefs::Close();
+    // A folder where the file should be: it cannot be opened, and it is not damage to move.
+    const std::filesystem::path blocked = prefs.Dir() / "blocked.sqlite";
+    std::filesystem::create_directory(blocked);
+    prefs.ClearLog();
+
+    PreferenceStore& store = Prefs::Open(blocked);
+
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_EQ(prefs.LinesContaining("in memory"), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+    EXPECT_FALSE(std::filesystem::exists(PreferenceStore::DamagedName(blocked, 1)));
+    EXPECT_TRUE(Prefs::SetInt("HighScore", 9));
+    EXPECT_EQ(Prefs::GetInt("HighScore"), 9);
+}
+
+TEST(PreferenceStoreFallbackTest, UseBeforeOpenIsLoggedAndServedFromMemory) {
+    TempPrefs prefs;
+    Prefs::Close();
+    EXPECT_EQ(Prefs::GetInt("Audio", 3), 3);
+    EXPECT_EQ(prefs.LinesContaining("before Prefs::Open"), 1u);
+    EXPECT_FALSE(Prefs::Current().IsPersistent());
+}
+
+TEST(DataDirectoryTest, OverrideIsCreatedWhenMissing) {
+    TempDir root;
+    const std::filesystem::path wanted = root.Path() / "a" / "b";
+    EXPECT_EQ(platform::DataDirectory(wanted), wanted);
+    EXPECT_TRUE(std::filesystem::is_directory(wanted));
+}
+
+TEST(DataDirectoryTest, OverrideThatIsAFileIsRefused) {
+    TempPrefs prefs;
+    const std::filesystem::path file = prefs.Dir() / "plain-file";
+    WriteBytes(file, "x");
+    EXPECT_EQ(platform::DataDirectory(file), std::nullopt);
+    EXPECT_EQ(prefs.LinesContaining("plain-file"), 1u);
+}
+
+TEST(DataDirectoryTest, DefaultIsTheUsersAppFolder) {
+    TempDir root;
+    const char* previous = getenv("XDG_DATA_HOME");
+    const std::optional<std::string> saved =
+        previous ? std::optional<std::string>(previous) : std::nullopt;
+    ASSERT_EQ(setenv("XDG_DATA_HOME", root.Path().c_str(), 1), 0);
+
+    const std::optional<std::filesystem::path> dir = platform::DataDirectory();
+
+    if (saved) {
+        setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    ASSERT_TRUE(dir.has_value());
+    EXPECT_EQ(std::filesystem::weakly_canonical(*dir),
+              std::filesystem::weakly_canonical(root.Path() / "skyvolley"));
+    EXPECT_TRUE(std::filesystem::is_directory(*dir));
+}
+
+}  // namespace
