@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Vector3.h"
+
+namespace skyvolley {
+
+// The field's geometry and every tuning value of the game, read from assets/content/game.json
+// so that balancing the game never means hunting through code.
+struct GameContent {
+    struct Field {
+        float pixelsPerUnit = 100.0f;
+        platform::Vector3 viewCenter{0.0f, 1.0f, 0.0f};
+        float wallX = 4.5f;
+        float wallThickness = 1.0f;
+        float ceilingY = 11.0f;
+        float catcherY = -13.0f;
+        float catcherHeight = 1.0f;
+        float endLineY = 7.1f;
+        float endLineHeight = 0.2f;
+        platform::Vector3 pivot{0.0f, 8.6f, 0.0f};
+        float gravity = 9.81f;
+        float slotY = -10.0f;
+        std::vector<float> slotXs;
+        float blockSize = 0.95f;
+        float ballRadius = 0.12f;
+        float ballMass = 1.0f;
+        float chestSize = 0.6f;
+        float pickupRadius = 0.3f;
+    };
+    struct Tuning {
+        float reloadTime = 0.09f;
+        float phoneSpeed = 0.5f;
+        float maxVelocity = 16.0f;
+        int startingBalls = 1;
+        int tokenFrequency = 3;
+        int powerUpFrequency = 3;
+        int obtacleFrequency = 3;
+    };
+    struct CannonEntry {
+        int id = 0;
+        std::string name;
+        int damage = 1;
+        int priceGem1 = 0, priceGem2 = 0, priceGem3 = 0, priceGem4 = 0;
+        float bulletSpeed = 700.0f;
+        std::string ball;
+        std::string fireEffect;
+        std::string fireSound;
+    };
+    struct MapStepEntry {
+        int scorePoint = 0;
+        bool change = false;
+        std::string background;
+        float pixelsPerUnit = 1.0f;
+    };
+
+    Field field;
+    Tuning tuning;
+    std::vector<CannonEntry> cannons;
+    std::vector<MapStepEntry> maps;
+
+    // Reads and checks the content file; on failure returns nothing and says why in `error`.
+    static std::optional<GameContent> Load(const std::filesystem::path& file, std::string& error);
+    static std::filesystem::path DefaultFile();
+};
+
+}  // namespace skyvolley
