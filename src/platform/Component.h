@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,44 +15,70 @@ class GameObject;
 class Scene;
 class Time;
 struct ContactInfo;  // physics contact, defined by the physics layer
-class Collider;    // physics shape, defined by the physics layer
+class Collider;      // physics shape, defined by the physics layer
 
-// Behaviour attached to a GameObject. The scene calls Start once before the component's first
-// frame, Update every frame while it is enabled and its object active, OnDestroy when it goes.
-// A component whose object is destroyed gets no further calls of any kind.
+// Behaviour attached to a GameObject. The calls it receives, as in Unity:
+//   Awake      at once, when AddComponent attaches it (so inside a template, before the tree is
+//              placed: read positions in Start, not in Awake);
+//   OnEnable   after Awake if it is enabled and its object active in the hierarchy, and
+//              whenever it becomes both again (SetEnabled, SetActive, SetParent);
+//   Start      once, in the first start step of the scene's frame in which it is enabled and
+//              its object active (a component that is disabled or inactive waits until it is
+//              not; one added after the start step of a frame starts in the next frame's);
+//   Update     every frame after Start, while enabled and its object active in the hierarchy;
+//   OnDisable  whenever it stops being enabled-and-active, and right before OnDestroy;
+//   OnDestroy  when it is really removed, at the end of the frame in which it was destroyed.
+// From the moment its object (or the component alone) is destroyed it gets no further calls
+// of any kind apart from that final OnDisable/OnDestroy: no Update, no delayed call, no routine.
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
-    GameObject& gameObject() const { return *gameObject_; }
+    GameObject& gameObject() const {  // std::logic_error if it was never attached
+        return gameObject_ != nullptr ? *gameObject_ : RequireObject("gameObject");
+    }
     Scene& scene() const;
     Time& time() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // True from Destroy() of the component or its object until it is removed.
+    bool isDestroying() const;
 
     // Delayed calls by name, in scaled game time. Only methods listed with RegisterInvokable
-    // can be called this way; an unknown name is a programming error (std::logic_error).
+    // can be called this way; any other name is a programming error (std::logic_error naming
+    // the component type and the method), for Invoke, CancelInvoke, IsInvoking and CallByName
+    // alike. Delayed calls run even while the component is disabled or its object inactive
+    // (as in Unity); they are cancelled when the component or its object is destroyed.
+    // A negative delay counts as 0.
     void Invoke(std::string_view methodName, float delaySeconds);
-    void CancelInvoke();                        // every pending call of this component
+    void CancelInvoke();  // every pending call of this component
     void CancelInvoke(std::string_view methodName);
+    bool IsInvoking() const;  // any pending call
     bool IsInvoking(std::string_view methodName) const;
     bool CanInvoke(std::string_view methodName) const;
     void CallByName(std::string_view methodName);  // runs a registered method now
 
-    // Resumable routines; they end when the component does.
+    // Resumable routines. StartCoroutine runs the routine at once up to its first wait; the
+    // scene resumes it afterwards. A routine ends when it finishes, when it is stopped, when
+    // its object becomes inactive (as in Unity; disabling the component alone does not stop
+    // it) and when the component or its object is destroyed. On an object that is inactive or
+    // being destroyed nothing is started and 0 is returned.
     RoutineId StartCoroutine(Routine routine);
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
 
     const LifeToken& lifeToken() const { return life_; }
 
+    // The component's class name, demangled ("skyvolley::Catcher"); used in error messages.
+    std::string TypeName() const;
+
     // Engine callbacks. Public so the scene and physics can call them; game code does not.
-    virtual void Awake() {}  // when added to its object
+    virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnEnable() {}
@@ -60,20 +87,42 @@ public:
     virtual void OnCollisionEnter(const ContactInfo&) {}
     virtual void OnTriggerEnter(Collider&) {}
 
-protected:
+  protected:
+    // Lists a method for the by-name calls; call it in the constructor or in Awake.
     template <class T>
     void RegisterInvokable(std::string name, void (T::*method)()) {
         invokables_[std::move(name)] = [this, method] { (static_cast<T*>(this)->*method)(); };
     }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
+
+    // Lets the by-name calls look up a string_view without building a std::string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    using InvokableMap =
+        std::unordered_map<std::string, std::function<void()>, NameHash, std::equal_to<>>;
+    using Invokable = InvokableMap::value_type;
+
+    // The registered entry of that name; std::logic_error for an unknown one.
+    const Invokable& RequireInvokable(std::string_view methodName, std::string_view caller) const;
+    GameObject& RequireObject(std::string_view caller) const;
+    // Calls OnEnable or OnDisable when being enabled-and-active has changed since the last
+    // call, so the two always alternate whatever order the switches are flipped in.
+    void RefreshEnabledState();
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
-    std::unordered_map<std::string, std::function<void()>> invokables_;
+    bool destroying_ = false;
+    bool enableNotified_ = false;  // OnEnable ran last, not OnDisable
+    bool destroyCalled_ = false;   // OnDestroy has run; it runs once
+    InvokableMap invokables_;
     LifeToken life_;
 };
 

@@ -18,11 +18,14 @@ class Scene;
 // An object of the scene: a name, a tag, an active switch, a place in the hierarchy, a
 // transform and the components that give it behaviour. Objects are owned by the scene and
 // handed out as references; keep an ObjectRef (not a raw pointer) to one across frames.
+// Create them with Scene::CreateObject or Scene::Instantiate.
 //
 // The transform is that of a vertical play field: rotation about z turns positions, rotation
-// about x and y is carried for looks only (a ball's spin), scale multiplies per axis.
+// about x and y is carried for looks only (a ball's spin), scale multiplies per axis. A point
+// p of this object is at localPosition + Rz(localEulerAngles.z) * (localScale * p) in its
+// parent, and the parent's TransformPoint carries it on to the world.
 class GameObject {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -44,12 +47,17 @@ public:
     // True from Destroy() until the object is really removed at the end of the frame.
     bool isDestroying() const { return destroying_; }
 
-    // Hierarchy. Children keep the order in which they were added.
+    // Hierarchy. Children keep the order in which they were added. A destroyed child stays in
+    // its parent's list (as in Unity) until it is removed at the end of the frame.
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
-    // Re-parents keeping the world position when keepWorld is true; nullptr makes it a root.
+    // Re-parents keeping the world position, rotation and scale when keepWorld is true, the
+    // local ones otherwise; nullptr makes it a root. A parent that is this object or one of its
+    // descendants, or that belongs to another scene, is a std::logic_error. An object put under
+    // a parent that is being destroyed is destroyed with it.
     void SetParent(GameObject* parent, bool keepWorld = true);
-    GameObject* FindChild(std::string_view name) const;  // direct children only
+    // A direct child by name, active or not; objects being destroyed are skipped.
+    GameObject* FindChild(std::string_view name) const;
 
     // Transform, local to the parent.
     Vector3 localPosition() const { return localPosition_; }
@@ -62,7 +70,9 @@ public:
     // Transform in the world.
     Vector3 position() const;
     void SetPosition(Vector3 worldPosition);
-    Vector3 eulerAngles() const;  // degrees, the sum of the chain's rotations
+    // Degrees: the sum of the chain's rotations, each axis brought into [0, 360) as Unity
+    // reads it back (a pivot set to -90 reads 270).
+    Vector3 eulerAngles() const;
     void SetEulerAngles(Vector3 worldDegrees);
     Vector3 lossyScale() const;
     Vector3 TransformPoint(Vector3 local) const;         // local point to world
@@ -96,16 +106,24 @@ public:
     // Stays valid as long as the object exists; see ObjectRef.
     const LifeToken& lifeToken() const { return life_; }
 
-private:
+  private:
     friend class Scene;
     void Attach(std::unique_ptr<Component> component);
     void DetachChild(GameObject* child);
+    bool IsSelfOrAncestorOf(const GameObject& other) const;
+    // After activeInHierarchy may have changed: OnEnable/OnDisable of the components of this
+    // object and its active descendants; routines of objects that went inactive end.
+    void RefreshHierarchyActivity();
+    Vector3 WorldEulerSum() const;               // the chain's rotations, not brought into [0, 360)
+    Vector3 ToParentSpace(Vector3 local) const;  // a point of this object into its parent
+    Vector3 FromParentSpace(Vector3 inParent) const;
 
     Scene* scene_;
     std::string name_;
     std::string tag_;
     bool active_ = true;
     bool destroying_ = false;
+    bool removing_ = false;  // being torn down in the destruction step
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Vector3 localPosition_{};

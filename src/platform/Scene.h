@@ -20,14 +20,14 @@ class TweenManager;
 // Something the scene drives at fixed points of its frame that is not a component: the
 // physics world, the input feed, the renderer.
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     virtual void OnInput(Scene&) {}
     virtual void OnFixedStep(Scene&, float /*step*/) {}
     virtual void OnDraw(Scene&) {}
 };
 
-// A template builds an object tree; Instantiate places it.
+// A template builds an object tree and returns its root; Instantiate places it.
 using Template = std::function<GameObject&(Scene&)>;
 
 // The single game scene: it owns every object and runs the frame.
@@ -35,20 +35,42 @@ using Template = std::function<GameObject&(Scene&)>;
 // One frame, in this order:
 //   1. time: the clock advances by the real frame time times the time scale;
 //   2. input: systems' OnInput;
-//   3. start: Start() of every component that has not started yet (also those created
-//      during this step, until none is left);
+//   3. start: Start() of every enabled component of an active object that has not started yet
+//      (also those created during this step, until none is left);
 //   4. physics: as many fixed steps of 0.02 s of game time as have become due (systems'
-//      OnFixedStep, which also dispatches the step's contacts and trigger entries);
-//   5. update: Update() of every enabled component of every active object, in creation order;
-//   6. delayed calls and routines that came due, in order of due time;
+//      OnFixedStep, which also dispatches the step's contacts and trigger entries). At most
+//      kMaxFixedStepsPerFrame run in one frame; a longer backlog (a long hitch) is dropped
+//      rather than letting the game fall further and further behind;
+//   5. update: Update() of every started, enabled component of every active object, in
+//      creation order (objects, then components on an object);
+//   6. delayed calls and routines that came due, together, in order of due time, then of
+//      scheduling. Something due now runs in this step if it was scheduled before the step
+//      began (Invoke(name, 0) from Update runs in this frame), otherwise in the next frame's;
+//      NextFrame waits always resume in a later frame;
 //   7. tweens;
-//   8. destruction: objects destroyed during the frame, or whose timed destroy came due, are
-//      removed (OnDestroy of their components, children first);
+//   8. destruction: timed destroys that came due are carried out, then objects destroyed
+//      during the frame are removed, each tree children first (OnDisable and OnDestroy of each
+//      component, then its life token ends), and detached from their parents; components
+//      destroyed alone go the same way. Destroys made by OnDestroy are removed in this step too;
 //   9. draw: systems' OnDraw.
-// Objects created during a frame start in step 3 of the next frame at the latest.
+// So a component created after step 3 starts in step 3 of the next frame and gets its first
+// Update right after; a component that Update creates does not update in that frame.
+//
+// Destroy marks at once: from then on the object and its descendants are isDestroying(), get
+// no Update, no delayed call, no routine resumption; their delayed calls are cancelled, their
+// routines ended and their tweens killed then and there. Find, FindGameObjectsWithTag and
+// FindObjectOfType skip them; children() and objectCount() still list them until step 8.
+//
+// An exception thrown by a component callback, a delayed call or a routine is a programming
+// error: it leaves Frame (or StartCoroutine) unchanged; a routine that threw is ended. The
+// scene stays consistent, so the next Frame carries on.
 class Scene {
-public:
+  public:
+    static constexpr int kMaxFixedStepsPerFrame = 10;
+
     Scene();
+    // Tears the scene down like an unload: OnDisable/OnDestroy of every component (children
+    // first), then routines, delayed calls and tweens are dropped and the objects freed.
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -57,35 +79,49 @@ public:
     const Time& time() const { return time_; }
     TweenManager& tweens() { return *tweens_; }
 
-    // Objects.
+    // Objects. CreateObject puts the new object under parent (if any) at the parent's origin.
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Builds the tree with the template, puts its root under parent (a root without one) with
+    // its local scale unchanged, then gives it that world position and rotation.
     GameObject& Instantiate(const Template& objectTemplate, Vector3 position,
                             Vector3 eulerAngles = {}, GameObject* parent = nullptr);
-    void Destroy(GameObject& object);                 // removed at the end of this frame
-    void Destroy(GameObject& object, float seconds);  // after that much game time
-    void Destroy(Component& component);               // a component alone, end of frame
+    // The same, keeping the world rotation the template gave its root ("with the template's
+    // own rotation").
+    GameObject& InstantiateWithOwnRotation(const Template& objectTemplate, Vector3 position,
+                                           GameObject* parent = nullptr);
+    void Destroy(GameObject& object);  // removed at the end of this frame; again is a no-op
+    // After that much game time (scaled, so never while paused); 0 or less is Destroy(object).
+    void Destroy(GameObject& object, float seconds);
+    void Destroy(Component& component);  // a component alone, end of frame
 
     GameObject* Find(std::string_view name) const;  // an active object by name
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;  // active ones
+    // The same into out (cleared first), for callers that look every frame.
+    void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     template <class T>
     T* FindObjectOfType() const {  // the component of that type on an active object
         for (const auto& object : objects_) {
-            if (!object->isDestroying() && object->activeInHierarchy()) {
-                if (T* found = object->GetComponent<T>()) {
-                    return found;
+            if (object->isDestroying() || !object->activeInHierarchy()) {
+                continue;
+            }
+            for (const auto& component : object->components()) {
+                if (auto* typed = dynamic_cast<T*>(component.get());
+                    typed != nullptr && !component->isDestroying()) {
+                    return typed;
                 }
             }
         }
         return nullptr;
     }
-    std::vector<GameObject*> RootObjects() const;
+    std::vector<GameObject*> RootObjects() const;  // not being destroyed, in creation order
     std::size_t objectCount() const { return objects_.size(); }
 
     // Systems are not owned; they must outlive their registration.
     void AddSystem(SceneSystem& system);
     void RemoveSystem(SceneSystem& system);
 
-    // Runs one frame with the given real time step (seconds).
+    // Runs one frame with the given real time step (seconds). Not reentrant: calling it from
+    // inside a frame is a std::logic_error.
     void Frame(float unscaledDelta);
 
     // Runs Start on components not started yet; Frame does this itself. Useful to bring a
@@ -94,31 +130,64 @@ public:
 
     // Used by Component.
     void ScheduleInvoke(Component& component, std::string_view methodName, float delay);
+    // An empty name cancels every call of the component.
     void CancelInvokes(const Component& component, std::string_view methodName = {});
+    // An empty name asks about any call of the component.
     bool HasInvoke(const Component& component, std::string_view methodName) const;
     RoutineId StartRoutine(Component& component, Routine routine);
     void StopRoutine(RoutineId id);
     void StopRoutines(const Component& component);
 
-private:
+  private:
+    friend class GameObject;
+    friend class Component;
+
     struct PendingInvoke;
     struct RunningRoutine;
     struct TimedDestroy;
+    struct DueItem;
 
+    void RunSystems(void (SceneSystem::*call)(Scene&));
     void RunFixedSteps();
     void RunUpdates();
     void RunDueInvokesAndRoutines();
+    void RunInvoke(std::size_t index);
+    void ResumeRoutine(std::size_t index);
+    void ScheduleNextWait(RunningRoutine& entry);
+    void EndRoutine(std::size_t index);
+    void CompactSchedules();
     void RunDestruction();
-    void DestroyNow(GameObject& object);
+    void CarryOutTimedDestroys();
+    void RemoveDestroyedComponents();
+    void RemoveDestroyedObjects();
+    void CollectForRemoval(GameObject& object);
+    void RunFinalCallbacks(GameObject& object);
+    // The last calls a component gets, once: OnDisable if it was live, then OnDestroy.
+    static void SayGoodbye(Component& component);
+    void MarkDestroying(GameObject& object);
+    void RequestStarts() { ++startRequests_; }
+    void RequireOwnObject(const GameObject& object, std::string_view caller) const;
+    GameObject& Place(const Template& objectTemplate, Vector3 position, const Vector3* eulerAngles,
+                      GameObject* parent);
 
     Time time_;
     double fixedStepAccumulator_ = 0.0;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    std::vector<SceneSystem*> systems_;
+    std::vector<SceneSystem*> systems_;                 // nullptr where one was removed
     std::vector<PendingInvoke> invokes_;
     std::vector<RunningRoutine> routines_;
     std::vector<TimedDestroy> timedDestroys_;
+    std::vector<Component*> destroyedComponents_;  // Destroy(component) since the last removal
+    std::vector<Component*> componentsLeaving_;    // scratch of step 8
+    std::vector<DueItem> due_;                     // scratch of step 6, kept to avoid allocating
+    std::vector<GameObject*> removal_;             // scratch of step 8, children first
     std::uint64_t nextSequence_ = 1;
+    RoutineId nextRoutineId_ = 1;
+    std::uint64_t startRequests_ = 0;  // bumped whenever something may need its Start
+    std::uint64_t startRequestsServed_ = 0;
+    bool objectsDestroyed_ = false;
+    bool inFrame_ = false;
+    bool tearingDown_ = false;
     std::unique_ptr<TweenManager> tweens_;
 };
 

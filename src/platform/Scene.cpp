@@ -1,0 +1,650 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "platform/Tween.h"
+
+namespace platform {
+
+namespace {
+
+// Game time is a sum of float frame steps, which rarely adds up to a delay exactly: without a
+// little slack a call due after as many frames as fit its delay could slip to the next frame.
+constexpr double kDueSlack = 1e-6;
+
+}  // namespace
+
+struct Scene::PendingInvoke {
+    Component* component;
+    const Component::Invokable* method;  // the entry in the component's own list
+    double dueTime;
+    std::uint64_t sequence;
+    bool live;
+};
+
+struct Scene::RunningRoutine {
+    Component* owner;
+    RoutineId id;
+    Routine routine;  // moved out while it runs, so a growing list cannot move it under itself
+    double dueTime;   // a timed wait: when it resumes; a frame wait: when it began waiting
+    std::uint64_t resumeFrame;  // a frame wait: the first frame it may resume in
+    std::uint64_t sequence;
+    bool waitsForTime;
+    bool running;
+    bool live;
+};
+
+struct Scene::TimedDestroy {
+    ObjectRef target;
+    double dueTime;
+};
+
+struct Scene::DueItem {
+    double dueTime;
+    std::uint64_t sequence;
+    std::size_t index;
+    bool isRoutine;
+};
+
+Scene::Scene() : tweens_(std::make_unique<TweenManager>()) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    removal_.clear();
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject& object = *objects_[i];
+        if (object.parent_ == nullptr) {
+            CollectForRemoval(object);
+        }
+    }
+    for (GameObject* object : removal_) {
+        RunFinalCallbacks(*object);
+    }
+    for (const auto& object : objects_) {
+        for (const auto& component : object->components_) {
+            component->life_.End();
+        }
+        object->life_.End();
+    }
+    routines_.clear();
+    invokes_.clear();
+    timedDestroys_.clear();
+    // Before the tween manager goes (it is the last member, so it is destroyed first after
+    // this body): a component's destructor may still kill its tweens.
+    objects_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    if (parent != nullptr) {
+        RequireOwnObject(*parent, "CreateObject");
+    }
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *objects_.back();
+    if (parent != nullptr) {
+        object.SetParent(parent, false);
+    }
+    return object;
+}
+
+GameObject& Scene::Instantiate(const Template& objectTemplate, Vector3 position,
+                               Vector3 eulerAngles, GameObject* parent) {
+    return Place(objectTemplate, position, &eulerAngles, parent);
+}
+
+GameObject& Scene::InstantiateWithOwnRotation(const Template& objectTemplate, Vector3 position,
+                                              GameObject* parent) {
+    return Place(objectTemplate, position, nullptr, parent);
+}
+
+GameObject& Scene::Place(const Template& objectTemplate, Vector3 position,
+                         const Vector3* eulerAngles, GameObject* parent) {
+    // Checked before the template runs, so a refused call leaves no half-placed tree behind.
+    if (!objectTemplate) {
+        throw std::logic_error("Instantiate: the template is empty");
+    }
+    if (parent != nullptr) {
+        RequireOwnObject(*parent, "Instantiate");
+    }
+    GameObject& root = objectTemplate(*this);
+    RequireOwnObject(root, "Instantiate");
+    const Vector3 rotation = eulerAngles != nullptr ? *eulerAngles : root.WorldEulerSum();
+    root.SetParent(parent, false);
+    root.SetPosition(position);
+    root.SetEulerAngles(rotation);
+    return root;
+}
+
+void Scene::Destroy(GameObject& object) {
+    RequireOwnObject(object, "Destroy");
+    if (object.destroying_ || tearingDown_) {
+        return;
+    }
+    MarkDestroying(object);
+}
+
+void Scene::Destroy(GameObject& object, float seconds) {
+    RequireOwnObject(object, "Destroy");
+    if (object.destroying_ || tearingDown_) {
+        return;
+    }
+    if (!(seconds > 0.0f)) {
+        Destroy(object);
+        return;
+    }
+    timedDestroys_.push_back({ObjectRef(object), time_.time() + seconds});
+}
+
+void Scene::Destroy(Component& component) {
+    RequireOwnObject(component.RequireObject("Destroy"), "Destroy");
+    if (component.isDestroying() || tearingDown_) {
+        return;
+    }
+    component.destroying_ = true;
+    CancelInvokes(component);
+    StopRoutines(component);
+    destroyedComponents_.push_back(&component);
+}
+
+void Scene::MarkDestroying(GameObject& object) {
+    object.destroying_ = true;
+    objectsDestroyed_ = true;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        CancelInvokes(*object.components_[i]);
+        StopRoutines(*object.components_[i]);
+    }
+    tweens_->KillTweensOf(object);
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        if (!object.children_[i]->destroying_) {
+            MarkDestroying(*object.children_[i]);
+        }
+    }
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (const auto& object : objects_) {
+        if (!object->destroying_ && object->name_ == name && object->activeInHierarchy()) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    FindGameObjectsWithTag(tag, found);
+    return found;
+}
+
+void Scene::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    for (const auto& object : objects_) {
+        if (!object->destroying_ && object->tag_ == tag && object->activeInHierarchy()) {
+            out.push_back(object.get());
+        }
+    }
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& object : objects_) {
+        if (object->parent_ == nullptr && !object->destroying_) {
+            roots.push_back(object.get());
+        }
+    }
+    return roots;
+}
+
+void Scene::RequireOwnObject(const GameObject& object, std::string_view caller) const {
+    if (&object.scene() != this) {
+        throw std::logic_error(std::string(caller) + ": \"" + object.name() +
+                               "\" belongs to another scene");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Systems and the frame
+
+void Scene::AddSystem(SceneSystem& system) {
+    if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) {
+        systems_.push_back(&system);
+    }
+}
+
+void Scene::RemoveSystem(SceneSystem& system) {
+    // Only blanked here: a system may remove itself (or another) while the systems are called.
+    std::replace(systems_.begin(), systems_.end(), &system, static_cast<SceneSystem*>(nullptr));
+}
+
+void Scene::RunSystems(void (SceneSystem::*call)(Scene&)) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        if (systems_[i] != nullptr) {
+            (systems_[i]->*call)(*this);
+        }
+    }
+}
+
+void Scene::Frame(float unscaledDelta) {
+    if (inFrame_) {
+        throw std::logic_error("Scene::Frame: called from inside a frame");
+    }
+    inFrame_ = true;
+    struct FrameEnd {
+        bool& inFrame;
+        ~FrameEnd() { inFrame = false; }
+    } frameEnd{inFrame_};
+
+    std::erase(systems_, nullptr);
+    time_.BeginFrame(unscaledDelta);
+    RunSystems(&SceneSystem::OnInput);
+    RunPendingStarts();
+    RunFixedSteps();
+    RunUpdates();
+    RunDueInvokesAndRoutines();
+    tweens_->Update(time_.deltaTime());
+    RunDestruction();
+    RunSystems(&SceneSystem::OnDraw);
+}
+
+void Scene::RunPendingStarts() {
+    // Start may create objects and components; they start in this same step, so go round
+    // until a pass has asked for nothing new.
+    while (startRequestsServed_ != startRequests_) {
+        const std::uint64_t requests = startRequests_;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject& object = *objects_[i];
+            for (std::size_t c = 0; c < object.components_.size(); ++c) {
+                if (object.destroying_ || !object.activeInHierarchy()) {
+                    break;
+                }
+                Component& component = *object.components_[c];
+                if (component.started_ || !component.enabled_ || component.destroying_) {
+                    continue;
+                }
+                component.started_ = true;
+                component.Start();
+            }
+        }
+        startRequestsServed_ = requests;
+    }
+}
+
+void Scene::RunFixedSteps() {
+    constexpr double step = Time::kFixedDeltaTime;
+    fixedStepAccumulator_ += time_.deltaTime();
+    int steps = 0;
+    while (fixedStepAccumulator_ + kDueSlack >= step) {
+        if (steps == kMaxFixedStepsPerFrame) {
+            // Catching up on a long hitch would make the next frame longer still.
+            fixedStepAccumulator_ = 0.0;
+            break;
+        }
+        fixedStepAccumulator_ = std::max(0.0, fixedStepAccumulator_ - step);
+        ++steps;
+        for (std::size_t i = 0; i < systems_.size(); ++i) {
+            if (systems_[i] != nullptr) {
+                systems_[i]->OnFixedStep(*this, Time::kFixedDeltaTime);
+            }
+        }
+    }
+}
+
+void Scene::RunUpdates() {
+    // Objects created by Update have not started, so they are not visited this frame; nothing
+    // is removed before the destruction step, so the indices hold.
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject& object = *objects_[i];
+        for (std::size_t c = 0; c < object.components_.size(); ++c) {
+            if (object.destroying_ || !object.activeInHierarchy()) {
+                break;
+            }
+            Component& component = *object.components_[c];
+            if (component.started_ && component.enabled_ && !component.destroying_) {
+                component.Update();
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls and routines
+
+void Scene::ScheduleInvoke(Component& component, std::string_view methodName, float delay) {
+    const Component::Invokable& method = component.RequireInvokable(methodName, "Invoke");
+    if (tearingDown_ || component.isDestroying()) {
+        return;
+    }
+    invokes_.push_back(
+        {&component, &method, time_.time() + std::max(0.0f, delay), nextSequence_++, true});
+}
+
+void Scene::CancelInvokes(const Component& component, std::string_view methodName) {
+    const Component::Invokable* method = nullptr;
+    if (!methodName.empty()) {
+        const auto found = component.invokables_.find(methodName);
+        if (found == component.invokables_.end()) {
+            return;
+        }
+        method = &*found;
+    }
+    for (PendingInvoke& pending : invokes_) {
+        if (pending.live && pending.component == &component &&
+            (method == nullptr || pending.method == method)) {
+            pending.live = false;
+        }
+    }
+}
+
+bool Scene::HasInvoke(const Component& component, std::string_view methodName) const {
+    const Component::Invokable* method = nullptr;
+    if (!methodName.empty()) {
+        const auto found = component.invokables_.find(methodName);
+        if (found == component.invokables_.end()) {
+            return false;
+        }
+        method = &*found;
+    }
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& pending) {
+        return pending.live && pending.component == &component &&
+               (method == nullptr || pending.method == method);
+    });
+}
+
+RoutineId Scene::StartRoutine(Component& component, Routine routine) {
+    if (!routine.valid()) {
+        throw std::logic_error("StartCoroutine: " + component.TypeName() +
+                               " passed an empty routine");
+    }
+    if (tearingDown_ || routine.done() || component.isDestroying() ||
+        !component.gameObject().activeInHierarchy()) {
+        return 0;
+    }
+    const RoutineId id = nextRoutineId_++;
+    routines_.push_back({&component, id, std::move(routine), 0.0, 0, 0, false, false, true});
+    ResumeRoutine(routines_.size() - 1);
+    return id;
+}
+
+void Scene::StopRoutine(RoutineId id) {
+    if (id == 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].id == id && routines_[i].live) {
+            EndRoutine(i);
+            return;
+        }
+    }
+}
+
+void Scene::StopRoutines(const Component& component) {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].live && routines_[i].owner == &component) {
+            EndRoutine(i);
+        }
+    }
+}
+
+void Scene::EndRoutine(std::size_t index) {
+    RunningRoutine& entry = routines_[index];
+    entry.live = false;
+    if (!entry.running) {
+        // Destroyed out here, not in the list: the frame's locals may call back into the scene.
+        Routine ended = std::move(entry.routine);
+    }
+    // A routine that is running right now ends when it next suspends (ResumeRoutine).
+}
+
+void Scene::ResumeRoutine(std::size_t index) {
+    if (!routines_[index].live || routines_[index].running) {
+        return;
+    }
+    Routine routine = std::move(routines_[index].routine);
+    routines_[index].running = true;
+    try {
+        routine.Resume();
+    } catch (...) {
+        routines_[index].running = false;
+        routines_[index].live = false;
+        throw;
+    }
+    RunningRoutine& entry = routines_[index];
+    entry.running = false;
+    if (!entry.live || routine.done()) {
+        entry.live = false;
+        return;
+    }
+    entry.routine = std::move(routine);
+    ScheduleNextWait(entry);
+}
+
+void Scene::ScheduleNextWait(RunningRoutine& entry) {
+    const Routine::Wait& wait = entry.routine.wait();
+    entry.sequence = nextSequence_++;
+    entry.waitsForTime = wait.kind == Routine::Wait::Kind::Seconds;
+    entry.dueTime = time_.time() + (entry.waitsForTime ? std::max(0.0f, wait.seconds) : 0.0f);
+    // Anything else than a timed wait (NextFrame, or an awaiter of another kind) waits a frame.
+    entry.resumeFrame = time_.frameCount() + 1;
+}
+
+void Scene::RunDueInvokesAndRoutines() {
+    // What is scheduled while this step runs waits for the next frame, so a routine or call
+    // that keeps rescheduling itself with no delay cannot hold the frame forever.
+    const std::uint64_t sequenceLimit = nextSequence_;
+    const double now = time_.time() + kDueSlack;
+    const std::uint64_t frame = time_.frameCount();
+
+    due_.clear();
+    for (std::size_t i = 0; i < invokes_.size(); ++i) {
+        const PendingInvoke& pending = invokes_[i];
+        if (pending.live && pending.sequence < sequenceLimit && pending.dueTime <= now) {
+            due_.push_back({pending.dueTime, pending.sequence, i, false});
+        }
+    }
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        const RunningRoutine& waiting = routines_[i];
+        if (!waiting.live || waiting.running || waiting.sequence >= sequenceLimit) {
+            continue;
+        }
+        const bool ready =
+            waiting.waitsForTime ? waiting.dueTime <= now : frame >= waiting.resumeFrame;
+        if (ready) {
+            due_.push_back({waiting.dueTime, waiting.sequence, i, true});
+        }
+    }
+    std::sort(due_.begin(), due_.end(), [](const DueItem& a, const DueItem& b) {
+        return a.dueTime != b.dueTime ? a.dueTime < b.dueTime : a.sequence < b.sequence;
+    });
+    // Indices stay valid: entries are only appended or marked dead until CompactSchedules.
+    for (const DueItem& item : due_) {
+        if (item.isRoutine) {
+            ResumeRoutine(item.index);
+        } else {
+            RunInvoke(item.index);
+        }
+    }
+    CompactSchedules();
+}
+
+void Scene::RunInvoke(std::size_t index) {
+    PendingInvoke& pending = invokes_[index];
+    if (!pending.live) {
+        return;  // cancelled by something that ran before it in this step
+    }
+    pending.live = false;
+    if (pending.component->isDestroying()) {
+        return;
+    }
+    // Not through `pending`: the call may schedule more and grow the list.
+    const std::function<void()>& call = pending.method->second;
+    call();
+}
+
+void Scene::CompactSchedules() {
+    std::erase_if(invokes_, [](const PendingInvoke& pending) { return !pending.live; });
+    std::erase_if(routines_,
+                  [](const RunningRoutine& entry) { return !entry.live && !entry.running; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+void Scene::RunDestruction() {
+    CarryOutTimedDestroys();
+    // OnDestroy may destroy more; that goes in this step too.
+    while (objectsDestroyed_ || !destroyedComponents_.empty()) {
+        RemoveDestroyedComponents();
+        RemoveDestroyedObjects();
+    }
+}
+
+void Scene::CarryOutTimedDestroys() {
+    if (timedDestroys_.empty()) {
+        return;
+    }
+    const double now = time_.time() + kDueSlack;
+    for (std::size_t i = 0; i < timedDestroys_.size(); ++i) {
+        GameObject* target = timedDestroys_[i].target.Get();
+        if (target != nullptr && timedDestroys_[i].dueTime <= now) {
+            Destroy(*target);
+        }
+    }
+    std::erase_if(timedDestroys_, [](const TimedDestroy& timed) {
+        const GameObject* target = timed.target.Get();
+        return target == nullptr || target->destroying_;
+    });
+}
+
+void Scene::SayGoodbye(Component& component) {
+    if (component.destroyCalled_) {
+        return;
+    }
+    component.destroyCalled_ = true;
+    component.destroying_ = true;
+    if (component.enableNotified_) {
+        component.enableNotified_ = false;
+        component.OnDisable();
+    }
+    component.OnDestroy();
+}
+
+void Scene::RemoveDestroyedComponents() {
+    if (destroyedComponents_.empty()) {
+        return;
+    }
+    // Taken out of the list first: what OnDestroy or a destructor destroys goes in the next
+    // round of this step instead of changing the list under these loops.
+    componentsLeaving_.swap(destroyedComponents_);
+    try {
+        for (Component* component : componentsLeaving_) {
+            if (!component->gameObject_->destroying_) {  // else it leaves with its object
+                SayGoodbye(*component);
+            }
+        }
+    } catch (...) {
+        // A throwing OnDestroy must not strand the others: they are removed next time.
+        destroyedComponents_.insert(destroyedComponents_.end(), componentsLeaving_.begin(),
+                                    componentsLeaving_.end());
+        componentsLeaving_.clear();
+        throw;
+    }
+    for (Component* component : componentsLeaving_) {
+        if (!component->destroyCalled_ || component->gameObject_->removing_) {
+            continue;
+        }
+        component->life_.End();
+        auto& siblings = component->gameObject_->components_;
+        const auto found = std::find_if(siblings.begin(), siblings.end(), [&](const auto& owned) {
+            return owned.get() == component;
+        });
+        std::unique_ptr<Component> removed = std::move(*found);
+        siblings.erase(found);
+    }
+    componentsLeaving_.clear();
+}
+
+void Scene::CollectForRemoval(GameObject& object) {
+    if (!object.destroying_) {
+        MarkDestroying(object);
+    }
+    object.removing_ = true;
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        CollectForRemoval(*object.children_[i]);
+    }
+    removal_.push_back(&object);  // after its children: children first
+}
+
+void Scene::RunFinalCallbacks(GameObject& object) {
+    for (std::size_t c = 0; c < object.components_.size(); ++c) {
+        SayGoodbye(*object.components_[c]);
+    }
+}
+
+void Scene::RemoveDestroyedObjects() {
+    if (!objectsDestroyed_) {
+        return;
+    }
+    objectsDestroyed_ = false;
+    removal_.clear();
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject& object = *objects_[i];
+        const bool treeRoot = object.parent_ == nullptr || !object.parent_->destroying_;
+        if (object.destroying_ && treeRoot) {
+            CollectForRemoval(object);
+        }
+    }
+    try {
+        for (std::size_t i = 0; i < removal_.size(); ++i) {
+            RunFinalCallbacks(*removal_[i]);
+        }
+    } catch (...) {
+        // A throwing OnDestroy must not strand the rest: the next destruction step collects the
+        // same trees again, and what already had its OnDestroy does not get it twice.
+        objectsDestroyed_ = true;
+        throw;
+    }
+    for (GameObject* object : removal_) {
+        for (const auto& component : object->components_) {
+            component->life_.End();
+        }
+        object->life_.End();
+    }
+    for (GameObject* object : removal_) {
+        if (object->parent_ != nullptr && !object->parent_->removing_) {
+            object->parent_->DetachChild(object);
+        }
+        // A child that OnDestroy hung under it is destroying too; it goes in the next round.
+        for (GameObject* child : object->children_) {
+            if (!child->removing_) {
+                child->parent_ = nullptr;
+                if (!child->destroying_) {
+                    MarkDestroying(*child);
+                }
+            }
+        }
+    }
+    // Out of the list before they are freed, so a destructor that looks at the scene sees it
+    // whole.
+    std::vector<std::unique_ptr<GameObject>> removed;
+    removed.reserve(removal_.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i]->removing_) {
+            removed.push_back(std::move(objects_[i]));
+        } else if (kept++ != i) {
+            objects_[kept - 1] = std::move(objects_[i]);
+        }
+    }
+    objects_.resize(kept);
+    removal_.clear();
+}
+
+}  // namespace platform
