@@ -27,7 +27,8 @@ void ReadIfPresent(const json& object, const char* key, T& target) {
 GameContent::Field ReadField(const json& in) {
     GameContent::Field field;
     ReadIfPresent(in, "pixelsPerUnit", field.pixelsPerUnit);
-    if (in.contains("viewCenter")) field.viewCenter = ReadPoint(in.at("viewCenter"));
+    if (in.contains("viewCenter"))
+        field.viewCenter = ReadPoint(in.at("viewCenter"));
     ReadIfPresent(in, "wallX", field.wallX);
     ReadIfPresent(in, "wallThickness", field.wallThickness);
     ReadIfPresent(in, "ceilingY", field.ceilingY);
@@ -35,7 +36,8 @@ GameContent::Field ReadField(const json& in) {
     ReadIfPresent(in, "catcherHeight", field.catcherHeight);
     ReadIfPresent(in, "endLineY", field.endLineY);
     ReadIfPresent(in, "endLineHeight", field.endLineHeight);
-    if (in.contains("pivot")) field.pivot = ReadPoint(in.at("pivot"));
+    if (in.contains("pivot"))
+        field.pivot = ReadPoint(in.at("pivot"));
     ReadIfPresent(in, "gravity", field.gravity);
     ReadIfPresent(in, "slotY", field.slotY);
     ReadIfPresent(in, "slotXs", field.slotXs);
@@ -87,19 +89,24 @@ GameContent::MapStepEntry ReadMapStep(const json& in) {
 // The rules the rest of the game relies on, checked once here with a message that says what
 // to fix in the file.
 std::string Validate(const GameContent& content) {
-    if (content.field.slotXs.empty()) return "field.slotXs must list at least one slot";
-    if (content.cannons.empty()) return "cannons must hold at least one cannon";
+    if (content.field.slotXs.empty())
+        return "field.slotXs must list at least one slot";
+    if (content.cannons.empty())
+        return "cannons must hold at least one cannon";
     if (content.tuning.tokenFrequency < 1 || content.tuning.powerUpFrequency < 1 ||
         content.tuning.obtacleFrequency < 1) {
         return "tuning frequencies must be 1 or more";
     }
-    if (content.maps.empty() || !content.maps.front().change || content.maps.front().scorePoint != 0) {
+    if (content.maps.empty() || !content.maps.front().change ||
+        content.maps.front().scorePoint != 0) {
         return "the first map step must change the map at score 0";
     }
     int previous = -1;
     for (const auto& step : content.maps) {
-        if (step.scorePoint < previous) return "map steps must be in ascending score order";
-        if (step.change && step.background.empty()) return "a map change step needs a background";
+        if (step.scorePoint < previous)
+            return "map steps must be in ascending score order";
+        if (step.change && step.background.empty())
+            return "a map change step needs a background";
         previous = step.scorePoint;
     }
     if (content.field.ballMass <= 0.0f || content.field.ballRadius <= 0.0f) {
@@ -124,8 +131,10 @@ std::optional<GameContent> GameContent::Load(const std::filesystem::path& file,
     try {
         const json document = json::parse(in);
         GameContent content;
-        if (document.contains("field")) content.field = ReadField(document.at("field"));
-        if (document.contains("tuning")) content.tuning = ReadTuning(document.at("tuning"));
+        if (document.contains("field"))
+            content.field = ReadField(document.at("field"));
+        if (document.contains("tuning"))
+            content.tuning = ReadTuning(document.at("tuning"));
         for (const json& cannon : document.value("cannons", json::array())) {
             content.cannons.push_back(ReadCannon(cannon));
         }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/GameContent.h"
-#include "platform/TouchFeed.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Scene.h"
+#include "platform/TouchFeed.h"
 
 namespace platform {
 class UiSystem;
@@ -45,7 +45,7 @@ struct SceneSwitches {
 // between components and every tuning value (from GameContent). The window and the headless
 // runner both run this same scene.
 class GameScene {
-public:
+  public:
     // Builds the whole scene; its components start on the first frame. The preference store
     // must be open (platform::Prefs) before the first frame.
     GameScene(const GameContent& content, const SceneSwitches& switches);
@@ -87,7 +87,7 @@ public:
     // components use ("startPanel", "scoreText", "speedButton", ...), for the runner's state.
     std::map<std::string, platform::GameObject*> uiElements;
 
-private:
+  private:
     void Build(const SceneSwitches& switches);
 
     GameContent content_;

@@ -16,7 +16,7 @@ class MapManager;
 // The catcher at the end of the balls' path: removes and counts balls, and runs the round
 // change once the whole volley is in.
 class ObjectDestroyer : public platform::Component {
-public:
+  public:
     ObjectDestroyer();
 
     int countOfDestroyedBalls = 0;
@@ -30,8 +30,10 @@ public:
     void OnTriggerEnter(platform::Collider& other) override;
     void NextRound();
 
-private:
+  private:
+    GameManager* Game();
     void TestEndOfRound();
+    void CountDownSkill4(GameManager* game);
     platform::Routine RoundVoiceLater();
 };
 

@@ -12,7 +12,7 @@ namespace skyvolley {
 
 // An extra-ball pickup: +1 ball for the next volleys (up to 20) and an extra ball now.
 class PowerUp : public platform::Component {
-public:
+  public:
     PowerUp();
 
     platform::Template bullet;
@@ -23,8 +23,10 @@ public:
     void OnCollisionEnter(const platform::ContactInfo& contact) override;
     void SpawnBullet();
 
-private:
+  private:
     void ShowFlyUpMarker();
+    bool hit_ = false;  // the collider goes off at the first hit; later contacts of the same
+                        // step are ignored too
 };
 
 }  // namespace skyvolley

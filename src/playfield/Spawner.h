@@ -13,7 +13,7 @@ class GameManager;
 
 // Lays a new row at the entry side of the field, on every other call.
 class Spawner : public platform::Component {
-public:
+  public:
     std::vector<platform::Template> obstacles;  // block template per map
     std::vector<platform::Vector3> spawnPositions;
     platform::Template token;
@@ -27,6 +27,9 @@ public:
     bool canSpawn = true;
 
     void Spawn();
+
+  private:
+    void LaySlot(const platform::Vector3& slot, int mapIndex, int totalBallCount);
 };
 
 }  // namespace skyvolley

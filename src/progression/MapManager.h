@@ -21,7 +21,7 @@ class ScoreManager;
 // Changes the play field's map as the score passes the change steps, and lights the steps of
 // the map panel's bar.
 class MapManager : public platform::Component {
-public:
+  public:
     static inline int currentActiveStepIndex = -1;
 
     ScoreManager* scoreManager = nullptr;
@@ -35,8 +35,11 @@ public:
     void CheckMapChange(bool canEffect);
     void ArrangeMapSteps();
 
-private:
+  private:
     std::vector<MapStep*> GetMapChangeSteps() const;
+    int CurrentScore();
+    void ShowMap(int index, const std::vector<MapStep*>& changeSteps);
+    void PlayChangeEffects(int index);
     platform::Routine FlashEffect(platform::FaderGroup* group, float delay);
 };
 

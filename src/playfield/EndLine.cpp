@@ -1,0 +1,75 @@
+#include "playfield/EndLine.h"
+
+#include "flow/GameManager.h"
+#include "platform/Collider.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "playfield/Obstacle.h"
+#include "services/AdManager.h"
+#include "services/Analytics.h"
+#include "sound/AudioManager.h"
+
+namespace skyvolley {
+
+namespace {
+
+constexpr float kInterstitialWait = 0.5f;
+
+// A block's collider sits on the child of its root; removing the root removes the whole
+// block rather than leaving an empty root rising under the pool.
+platform::GameObject& WholeObject(platform::GameObject& touched) {
+    if (const auto* block = touched.GetComponent<Obstacle>()) {
+        if (block->parentTransform != nullptr) {
+            return *block->parentTransform;
+        }
+    }
+    return touched;
+}
+
+}  // namespace
+
+void EndLine::OnTriggerEnter(platform::Collider& other) {
+    platform::GameObject& touched = other.gameObject();
+    const bool isBlock = touched.CompareTag("Obstacle");
+    if (!isBlock && !touched.CompareTag("PowerUp") && !touched.CompareTag("Token")) {
+        return;
+    }
+    scene().Destroy(WholeObject(touched));
+    if (!isBlock) {
+        return;
+    }
+
+    auto* game = scene().FindObjectOfType<GameManager>();
+    if (game != nullptr) {
+        game->gameIsOver = true;
+    }
+    Analytics::LogEvent("oyun_bitti_yandi");
+    if (auto* audio = scene().FindObjectOfType<AudioManager>()) {
+        audio->DeathSound();
+    }
+    if (adManager == nullptr) {
+        adManager = scene().FindObjectOfType<AdManager>();
+    }
+    if (adManager != nullptr && adManager->interstitialAdLoaded) {
+        Analytics::LogEvent("oyun_bitti_reklam_yuklendi");
+        StartCoroutine(InterstitialThenEndPanel());
+    } else {
+        Analytics::LogEvent("oyun_bitti_reklam_yuklenmedi");
+        if (game != nullptr) {
+            game->EndPanelActivation();
+        }
+    }
+}
+
+platform::Routine EndLine::InterstitialThenEndPanel() {
+    co_await platform::WaitForSeconds{kInterstitialWait};
+    if (adManager != nullptr) {
+        adManager->ShowAdmobInterstitial();
+    }
+    co_await platform::WaitForSeconds{kInterstitialWait};
+    if (auto* game = scene().FindObjectOfType<GameManager>()) {
+        game->EndPanelActivation();
+    }
+}
+
+}  // namespace skyvolley

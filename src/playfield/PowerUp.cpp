@@ -1,0 +1,121 @@
+#include "playfield/PowerUp.h"
+
+#include <string>
+
+#include "platform/Collider.h"
+#include "platform/ContactInfo.h"
+#include "platform/Random.h"
+#include "platform/Rigidbody.h"
+#include "platform/Tween.h"
+#include "platform/ui/Label.h"
+#include "playfield/Control.h"
+#include "sound/AudioManager.h"
+
+namespace skyvolley {
+
+namespace {
+
+constexpr int kBallCeiling = 20;
+constexpr float kLaunchForce = 1000.0f;
+constexpr float kRemoveDelay = 0.1f;
+constexpr float kMarkerLife = 1.4f;
+
+bool IsBall(const platform::GameObject& object) {
+    return object.CompareTag("Bullet") || object.CompareTag("PlusBullet") ||
+           object.CompareTag("SkillBullet");
+}
+
+}  // namespace
+
+PowerUp::PowerUp() {
+    RegisterInvokable("SpawnBullet", &PowerUp::SpawnBullet);
+}
+
+void PowerUp::Start() {
+    gameObjectPool = scene().Find("GameObjectPool");
+    auto& tweens = scene().tweens();
+    platform::Tween pulse = tweens.CreateSequence(gameObject());
+    pulse.Append(tweens.Scale(gameObject(), 0.11f, 1.0f));
+    pulse.Append(tweens.Scale(gameObject(), 0.08f, 1.0f));
+    pulse.SetLoops(-1);
+}
+
+void PowerUp::OnCollisionEnter(const platform::ContactInfo& contact) {
+    platform::GameObject* other = contact.otherObject();
+    if (other == nullptr || hit_) {
+        return;
+    }
+    if (other->CompareTag("Token") || other->CompareTag("Obstacle")) {
+        scene().Destroy(*other);
+        return;
+    }
+    if (!IsBall(*other)) {
+        return;
+    }
+    hit_ = true;
+    auto* control = scene().FindObjectOfType<Control>();
+    if (control != nullptr && control->countOfBalls < kBallCeiling) {
+        ShowFlyUpMarker();
+        ++control->countOfBalls;
+    }
+    if (auto* audio = scene().FindObjectOfType<AudioManager>()) {
+        audio->PlusBulletImpactSound();
+    }
+    if (auto* collider = gameObject().GetComponent<platform::Collider>()) {
+        collider->SetEnabled(false);
+    }
+    if (!other->CompareTag("SkillBullet")) {
+        if (control != nullptr) {
+            ++control->countOfPowerUps;
+        }
+        Invoke("SpawnBullet", kRemoveDelay);
+    }
+    // The delayed launch is due in the same frame; delayed calls run before destruction, so
+    // the extra ball still leaves from here.
+    scene().Destroy(gameObject(), kRemoveDelay);
+}
+
+void PowerUp::ShowFlyUpMarker() {
+    platform::GameObject* label = scene().Find("TotalBallText");
+    if (!moveUpObject) {
+        return;
+    }
+    platform::GameObject& marker = moveUpObject(scene());
+    marker.SetPosition(gameObject().position());
+    marker.SetEulerAngles(gameObject().eulerAngles());
+    scene().Destroy(marker, kMarkerLife);
+
+    auto& tweens = scene().tweens();
+    const platform::Vector3 target = label != nullptr ? label->position() : marker.position();
+    platform::Tween flight = tweens.CreateSequence(marker);
+    flight.Append(tweens.Move(marker, target, 1.0f));
+    flight.Append(tweens.Scale(marker, 0.11f, 0.2f));
+    flight.Append(tweens.Scale(marker, 0.08f, 0.2f));
+    platform::Ref<platform::GameObject> labelRef(label);
+    platform::Scene* owner = &scene();
+    flight.AppendCallback([labelRef, owner] {
+        platform::GameObject* target = labelRef.Get();
+        const auto* control = owner->FindObjectOfType<Control>();
+        if (target == nullptr || control == nullptr) {
+            return;
+        }
+        if (auto* text = target->GetComponent<platform::Label>()) {
+            text->SetText(std::to_string(control->countOfBalls));
+        }
+    });
+    tweens.RotateBy(marker, {0.0f, 0.0f, 360.0f}, 1.0f);
+}
+
+void PowerUp::SpawnBullet() {
+    if (!bullet) {
+        return;
+    }
+    platform::GameObject& ball =
+        scene().Instantiate(bullet, gameObject().position(), {}, gameObjectPool);
+    if (auto* body = ball.GetComponent<platform::Rigidbody>()) {
+        const float slant = platform::Random::Range(-1.0f, 1.0f);
+        body->AddForce({kLaunchForce * slant, kLaunchForce, 0.0f}, platform::ForceMode::Force);
+    }
+}
+
+}  // namespace skyvolley

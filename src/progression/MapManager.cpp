@@ -1,0 +1,109 @@
+#include "progression/MapManager.h"
+
+#include <algorithm>
+
+#include "platform/Scene.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/ui/FaderGroup.h"
+#include "platform/ui/Image.h"
+#include "progression/MapStep.h"
+#include "progression/ScoreManager.h"
+#include "services/Analytics.h"
+#include "sound/AudioManager.h"
+
+namespace skyvolley {
+
+namespace {
+constexpr float kFadeInSeconds = 0.8f;
+constexpr float kFadeOutSeconds = 0.2f;
+}  // namespace
+
+std::vector<MapStep*> MapManager::GetMapChangeSteps() const {
+    std::vector<MapStep*> changeSteps;
+    for (MapStep* step : steps) {
+        if (step != nullptr && step->mapChangePoint) {
+            changeSteps.push_back(step);
+        }
+    }
+    return changeSteps;
+}
+
+int MapManager::CurrentScore() {
+    if (scoreManager == nullptr) {
+        scoreManager = scene().FindObjectOfType<ScoreManager>();
+    }
+    return scoreManager != nullptr ? scoreManager->score : 0;
+}
+
+void MapManager::CheckMapChange(bool canEffect) {
+    const std::vector<MapStep*> changeSteps = GetMapChangeSteps();
+    const int score = CurrentScore();
+    const int index = -1 + static_cast<int>(std::count_if(
+                               changeSteps.begin(), changeSteps.end(),
+                               [score](const MapStep* s) { return s->ScorePoint <= score; }));
+    if (index != currentActiveStepIndex) {
+        ShowMap(index, changeSteps);
+        if (index > currentActiveStepIndex && canEffect) {
+            PlayChangeEffects(index);
+        }
+    }
+    currentActiveStepIndex = index;
+}
+
+void MapManager::ShowMap(int index, const std::vector<MapStep*>& changeSteps) {
+    if (index < 0 || backgroundImage == nullptr) {
+        return;
+    }
+    auto* image = backgroundImage->GetComponent<platform::Image>();
+    if (image == nullptr) {
+        return;
+    }
+    const auto slot = static_cast<std::size_t>(index);
+    if (slot < mapBackgrounds.size()) {
+        image->sprite = mapBackgrounds[slot];
+    }
+    if (slot < changeSteps.size()) {
+        image->pixelsPerUnitMultiplier = changeSteps[slot]->ImagePixelsPerUnit;
+    }
+}
+
+void MapManager::PlayChangeEffects(int index) {
+    if (flashEffect != nullptr) {
+        StartCoroutine(FlashEffect(flashEffect, 0.0f));
+    }
+    if (audioManager == nullptr) {
+        audioManager = scene().FindObjectOfType<AudioManager>();
+    }
+    if (audioManager != nullptr) {
+        audioManager->MapChangeSound();
+    }
+    if (mapChangeParticle != nullptr) {
+        mapChangeParticle->Play();
+    }
+    Analytics::LogEvent("map_degisti", "KacinciMap", index);
+}
+
+void MapManager::ArrangeMapSteps() {
+    const int score = CurrentScore();
+    for (MapStep* step : steps) {
+        if (step != nullptr) {
+            step->ActiveOrPassiveStep(score >= step->ScorePoint);
+        }
+    }
+}
+
+platform::Routine MapManager::FlashEffect(platform::FaderGroup* group, float delay) {
+    if (delay != 0.0f) {
+        co_await platform::WaitForSeconds{delay};
+    }
+    while (group->alpha < 1.0f) {
+        group->alpha = std::min(1.0f, group->alpha + time().deltaTime() / kFadeInSeconds);
+        co_await platform::NextFrame{};
+    }
+    while (group->alpha > 0.0f) {
+        group->alpha = std::max(0.0f, group->alpha - time().deltaTime() / kFadeOutSeconds);
+        co_await platform::NextFrame{};
+    }
+}
+
+}  // namespace skyvolley
