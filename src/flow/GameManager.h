@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
@@ -11,21 +12,31 @@
 
 namespace platform {
 class Label;
+class Localization;
 class Slider;
 class Toggle;
 }  // namespace platform
 
 namespace skyvolley {
 
+class AdManager;
+class AnimationManager;
+class AudioManager;
 class Control;
-class Spawner;
+class MapManager;
+class ObjectDestroyer;
 class Obstacle;
+class PlayGames;
+class ScoreManager;
+class SkillManager;
+class SkinManager;
+class Spawner;
 
 // Runs the life of a game: the start screen, starting, losing, reviving and clearing a game,
 // the high score, the launch counters, the global time scale, and every menu, settings,
 // pause and in-game panel handler.
 class GameManager : public platform::Component {
-public:
+  public:
     // Flags shared by the whole game (one copy each).
     static inline bool gamePaused = false;
     static inline bool skillButtonPressed = false;
@@ -80,7 +91,12 @@ public:
     std::array<std::string, 2> mapPanelButtonSprites{"button.map", "button.map.open"};
     bool noAds = false;
 
-    // The sky's rotation, written every frame while a game with the rotating sky runs.
+    // The string tables the labels' words come from; without them a text shows its entry name.
+    const platform::Localization* localization = nullptr;
+
+    // A block counts as on screen from this height up.
+    static constexpr float kOnScreenMinY = -6.0f;
+    // The "_Rotation" of the sky, written every frame while a game with the rotating sky runs.
     float skyRotation = 0.0f;
 
     void Start() override;
@@ -124,6 +140,26 @@ public:
     void CallAdmobAds();
     platform::Routine SkillButtonPressedColdown();
     platform::Routine MapButtonPressedColdown();
+
+  private:
+    // The components this one drives: the scene's reference when set, else the single instance.
+    Control* Aiming() const;
+    Spawner* Rows() const;
+    AudioManager* Audio() const;
+    ScoreManager* Score() const;
+    ObjectDestroyer* Catcher() const;
+    MapManager* Maps() const;
+    SkinManager* Shop() const;
+    SkillManager* Skills() const;
+    AnimationManager* Animations() const;
+    AdManager* Ads() const;
+    PlayGames* GameServices() const;
+
+    std::string UiText(std::string_view entry) const;
+    void SetAiming(bool enabled);
+    void ClearAimingTouch();
+    void ResetSkill4();
+    void CollectOnScreen(const platform::GameObject& object, std::vector<Obstacle*>& out) const;
 };
 
 }  // namespace skyvolley

@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class Time;
+}
+
 namespace skyvolley {
 
 // One logged analytics event.
@@ -13,19 +17,26 @@ struct AnalyticsEvent {
     std::optional<std::string> parameter;
     int value = 0;
     double gameTime = 0.0;  // game time when logged
+
+    bool operator==(const AnalyticsEvent&) const = default;
 };
 
 // The analytics client the game logs its events through. Events go to a table in the
-// preference store's database and to the debug log.
+// preference store's database and to the debug log. Main thread only.
 class Analytics {
-public:
+  public:
+    // The table the events are kept in, inside the preference store's file.
+    static constexpr std::string_view kTableName = "analytics_events";
+
     static void LogEvent(std::string_view name);
     static void LogEvent(std::string_view name, std::string_view parameter, int value);
     // Events logged since the process started (or since Clear), oldest first.
     static const std::vector<AnalyticsEvent>& Logged();
     static void Clear();
-    // The clock events are stamped with (the scene's game time); unset stamps 0.
-    static void SetClock(const double* gameTime);
+    // The clock events are stamped with (a scene's clock); nullptr stamps 0. The clock must
+    // outlive its use: whoever sets it unsets it before the scene goes.
+    static void SetClock(const platform::Time* clock);
+    static const platform::Time* Clock();
 };
 
 }  // namespace skyvolley

@@ -5,14 +5,29 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Routine.h"
 
 namespace skyvolley {
 
 // Plays every sound of the game. Other components call its operations; it never decides by
 // itself when to play.
+//
+// The audio output is not wired in yet: every source that plays is recorded by name (the
+// names of the sources as the scene knows them: "coinSound", "heroYeahVoice", ...) with the
+// volumes the player set, which is what the output will be driven from.
 class AudioManager : public platform::Component {
-public:
+  public:
     bool soundIsOn = true;
+
+    int roundVoiceLength = 6;
+    int roundVoiceLastNumber = 0;
+    int roundVoiceLast2Number = 0;
+    int buyCannonVoicesLength = 2;
+    int buyCannonVoicesLastNumber = 0;
+    int gameStartVoiceLength = 2;
+    int gameStartVoiceLastNumber = 0;
+    int gameOverVoiceLenght = 1;
+    int gameOverVoiceLastNumber = 0;
 
     void Start() override;
 
@@ -45,6 +60,7 @@ public:
     void GameStartVoice();
     void GameOverVoice();
     void PlayShootSound(std::string_view sound);
+    void CastleImpactSoundFix();
 
     // What was played, oldest first (names of the sources), for tests and the runner.
     const std::vector<std::string>& played() const { return played_; }
@@ -52,14 +68,23 @@ public:
     bool musicPlaying() const { return musicPlaying_; }
     float musicVolume() const { return musicVolume_; }
     float effectVolume() const { return effectVolume_; }
+    float lastShootVolume() const { return lastShootVolume_; }
+    float castleImpactPitch() const { return castleImpactPitch_; }
+    bool castleImpactCooldownReady() const { return castleImpactCooldownReady_; }
 
-private:
+  private:
     void PlayEffect(std::string_view source);
+    // One remembered line: line 0 at once unless it was the last, else a fresh draw.
+    int PickVoiceLine(int highestLine, int& lastPick);
+    platform::Routine CastleImpactCooldown();
+
     std::vector<std::string> played_;
     bool musicPlaying_ = false;
     float musicVolume_ = 1.0f;
     float effectVolume_ = 1.0f;
-    double lastCastleImpactAt_ = -1.0e9;
+    float lastShootVolume_ = 0.0f;
+    float castleImpactPitch_ = 1.0f;
+    bool castleImpactCooldownReady_ = true;
 };
 
 }  // namespace skyvolley

@@ -1,0 +1,170 @@
+#include "progression/SkinManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "flow/DatabaseHelper.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/render/AnimationPlayer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "progression/Cannon.h"
+#include "progression/CannonController.h"
+#include "sound/AudioManager.h"
+
+namespace skyvolley {
+namespace {
+
+constexpr float kNotEnoughMessageSeconds = 1.0f;
+
+// The buying rules as the shop screen needs them; they read the record the caller passes.
+bool Owns(const UserModel& record, int cannonId) {
+    return std::find(record.HaveCannons.begin(), record.HaveCannons.end(), cannonId) !=
+           record.HaveCannons.end();
+}
+
+bool CoversGem(const UserModel& record, const Cannon& cannon, int gemKind) {
+    switch (gemKind) {
+        case 1:
+            return record.Gem1 >= cannon.CannonPriceGem1;
+        case 2:
+            return record.Gem2 >= cannon.CannonPriceGem2;
+        case 3:
+            return record.Gem3 >= cannon.CannonPriceGem3;
+        case 4:
+            return record.Gem4 >= cannon.CannonPriceGem4;
+        default:
+            return false;
+    }
+}
+
+int CountReadyForBuy(const UserModel& record, const std::vector<Cannon*>& cannons) {
+    int count = 0;
+    for (const Cannon* cannon : cannons) {
+        if (cannon == nullptr || Owns(record, cannon->CannonId)) {
+            continue;
+        }
+        bool affordable = true;
+        for (int kind = 1; kind <= 4; ++kind) {
+            affordable = affordable && CoversGem(record, *cannon, kind);
+        }
+        count += affordable ? 1 : 0;
+    }
+    return count;
+}
+
+// "12LockedImage" and "LockedImage12" name cannon 12; anything else names none.
+std::optional<int> SlotCannonId(std::string name) {
+    constexpr std::string_view kMarker = "LockedImage";
+    for (auto at = name.find(kMarker); at != std::string::npos; at = name.find(kMarker)) {
+        name.erase(at, kMarker.size());
+    }
+    int id = 0;
+    const char* end = name.data() + name.size();
+    const auto [stop, error] = std::from_chars(name.data(), end, id);
+    if (name.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+void SetActive(platform::GameObject* object, bool active) {
+    if (object != nullptr) {
+        object->SetActive(active);
+    }
+}
+
+template <class T>
+T* At(const std::vector<T*>& items, std::size_t index) {
+    return index < items.size() ? items[index] : nullptr;
+}
+
+UserModel RecordOrFirstLogin() {
+    return DatabaseHelper::GetUserModel().value_or(DatabaseHelper::FirstLoginRecord());
+}
+
+}  // namespace
+
+void SkinManager::Start() {
+    SkinCheck();
+}
+
+void SkinManager::SkinCheck() {
+    const UserModel record = RecordOrFirstLogin();
+    const CannonController* catalogue = scene().FindObjectOfType<CannonController>();
+    for (std::size_t slot = 0; slot < lockedSkinImages.size(); ++slot) {
+        if (lockedSkinImages[slot] == nullptr) {
+            continue;
+        }
+        const std::optional<int> id = SlotCannonId(lockedSkinImages[slot]->name());
+        if (!id) {
+            platform::Log::Line("shop: slot " + std::to_string(slot) + " (" +
+                                lockedSkinImages[slot]->name() + ") names no cannon; skipped");
+            continue;
+        }
+        if (Owns(record, *id)) {
+            SetActive(lockedSkinImages[slot], false);
+            SetActive(At(ownedSkinImages, slot), true);
+            continue;  // an owned slot's price marks keep whatever they showed
+        }
+        SetActive(lockedSkinImages[slot], true);
+        SetActive(At(ownedSkinImages, slot), false);
+        if (catalogue == nullptr) {
+            continue;
+        }
+        const Cannon& cannon = catalogue->GetCannonById(*id);
+        const std::array<const std::vector<platform::GameObject*>*, 4> marks{
+            &requiredGem1s, &requiredGem2s, &requiredGem3s, &requiredGem4s};
+        for (int kind = 1; kind <= 4; ++kind) {
+            platform::GameObject* mark = At(*marks[static_cast<std::size_t>(kind - 1)], slot);
+            platform::Image* image =
+                mark != nullptr ? mark->GetComponent<platform::Image>() : nullptr;
+            if (image != nullptr) {
+                image->sprite = stateSprites[CoversGem(record, cannon, kind) ? 0 : 1];
+            }
+        }
+    }
+}
+
+void SkinManager::CheckForBuy() {
+    const CannonController* catalogue = scene().FindObjectOfType<CannonController>();
+    const int count =
+        catalogue != nullptr ? CountReadyForBuy(RecordOrFirstLogin(), catalogue->cannons) : 0;
+    if (count <= 0) {
+        SetActive(readyForBuyCountImage, false);
+        return;
+    }
+    SetActive(readyForBuyCountImage, true);
+    if (readyForBuyCountText != nullptr) {
+        readyForBuyCountText->text = std::to_string(count);
+    }
+}
+
+void SkinManager::NotEnoughtCoin() {
+    const std::string message =
+        localization != nullptr ? localization->Get("UI", "UINoResource") : "UINoResource";
+    if (notEnoughTokensText != nullptr) {
+        notEnoughTokensText->SetActive(true);
+        if (auto* label = notEnoughTokensText->GetComponent<platform::Label>()) {
+            label->text = message;
+        }
+        if (auto* animation = notEnoughTokensText->GetComponent<platform::AnimationPlayer>()) {
+            animation->Play();
+        }
+    }
+    if (AudioManager* audio = scene().FindObjectOfType<AudioManager>()) {
+        audio->NotEnoughTokenSound();
+    }
+    StartCoroutine(NnttextActiveFalse());
+}
+
+platform::Routine SkinManager::NnttextActiveFalse() {
+    co_await platform::WaitForSeconds{kNotEnoughMessageSeconds};
+    SetActive(notEnoughTokensText, false);
+}
+
+}  // namespace skyvolley

@@ -1,0 +1,253 @@
+#pragma once
+
+// One launch of the game scene, built as the scene assembly builds it but with only the objects
+// the game controller drives: the panels and buttons of the menus, the labels, the settings
+// controls, the play field's pool, the aiming pivot with a one-cannon catalogue, and the real
+// components the controller calls. The preference store is the caller's, so several launches
+// in a row share it, as launches on one device do.
+
+#include <string>
+#include <utility>
+
+#include "flow/AnimationManager.h"
+#include "flow/GameManager.h"
+#include "platform/Localization.h"
+#include "platform/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "playfield/Control.h"
+#include "playfield/ObjectDestroyer.h"
+#include "playfield/Spawner.h"
+#include "progression/Cannon.h"
+#include "progression/CannonController.h"
+#include "progression/MapManager.h"
+#include "progression/MapStep.h"
+#include "progression/ScoreManager.h"
+#include "progression/SkillManager.h"
+#include "progression/SkinManager.h"
+#include "services/AdManager.h"
+#include "services/Analytics.h"
+#include "services/PlayGames.h"
+#include "sound/AudioManager.h"
+
+namespace test_support {
+
+inline const platform::Localization& UiStrings() {
+    static const platform::Localization strings = [] {
+        platform::Localization loaded;
+        loaded.Load(SKYVOLLEY_ASSETS_DIR);
+        loaded.SetLanguage(platform::Localization::kEnglish);
+        return loaded;
+    }();
+    return strings;
+}
+
+class GameScene {
+  public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    // `configure` runs after the objects are built and before the first frame (scene settings
+    // such as deletePrefData).
+    template <class Configure>
+    explicit GameScene(Configure configure) {
+        ResetProcessState();
+        Build();
+        configure(*this);
+    }
+    GameScene() : GameScene([](GameScene&) {}) {}
+
+    // The first frame: every start step runs.
+    GameScene& Launch() {
+        scene.Frame(kFrame);
+        return *this;
+    }
+
+    // Runs frames of 1/60 s of real time until `seconds` of game time have passed.
+    void Run(double seconds) {
+        const double end = scene.time().time() + seconds;
+        while (scene.time().time() < end - 1e-9) {
+            scene.Frame(kFrame);
+        }
+    }
+
+    std::size_t CountNamed(std::string_view name) const {
+        std::size_t count = 0;
+        for (platform::GameObject* root : scene.RootObjects()) {
+            count += root->name() == name ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::vector<std::string> EventNames() const {
+        std::vector<std::string> names;
+        for (const skyvolley::AnalyticsEvent& event : skyvolley::Analytics::Logged()) {
+            names.push_back(event.name);
+        }
+        return names;
+    }
+
+    platform::Scene scene;
+    skyvolley::GameManager* game = nullptr;
+    skyvolley::AudioManager* audio = nullptr;
+    skyvolley::AdManager* ads = nullptr;
+    skyvolley::PlayGames* services = nullptr;
+    skyvolley::ScoreManager* score = nullptr;
+    skyvolley::ObjectDestroyer* catcher = nullptr;
+    skyvolley::Spawner* spawner = nullptr;
+    skyvolley::MapManager* maps = nullptr;
+    skyvolley::SkillManager* skills = nullptr;
+    skyvolley::SkinManager* shop = nullptr;
+    skyvolley::AnimationManager* tutorial = nullptr;
+    skyvolley::Control* control = nullptr;
+    platform::Slider* musicSlider = nullptr;
+    platform::Slider* effectSlider = nullptr;
+    platform::Toggle* effectsToggle = nullptr;
+    platform::Toggle* skyToggle = nullptr;
+    platform::Toggle* speedToggle = nullptr;
+
+  private:
+    static void ResetProcessState() {
+        skyvolley::GameManager::ResetStatics();
+        skyvolley::AdManager::ResetStatics();
+        skyvolley::SkillManager::Skill4IsActiveRound = 0;
+        skyvolley::MapManager::currentActiveStepIndex = -1;
+        skyvolley::Analytics::Clear();
+        skyvolley::Analytics::SetClock(nullptr);
+    }
+
+    platform::GameObject& Object(std::string name, bool active = true) {
+        platform::GameObject& object = scene.CreateObject(std::move(name));
+        object.SetActive(active);
+        return object;
+    }
+
+    platform::Label& AddLabel(std::string name) {
+        return Object(std::move(name)).AddComponent<platform::Label>();
+    }
+
+    platform::GameObject& ImageButton(std::string name, std::string sprite) {
+        platform::GameObject& object = Object(std::move(name));
+        object.AddComponent<platform::Button>();
+        object.AddComponent<platform::Image>().sprite = std::move(sprite);
+        return object;
+    }
+
+    static platform::Template Named(std::string name) {
+        return [name = std::move(name)](platform::Scene& s) -> platform::GameObject& {
+            return s.CreateObject(name);
+        };
+    }
+
+    void Build() {
+        // The controller is built first, so its start step runs first and the record exists
+        // before the others read it.
+        game = &Object("GameManager").AddComponent<skyvolley::GameManager>();
+        game->localization = &UiStrings();
+        game->startPanel = &Object("StartPanel");
+        game->endPanel = &Object("EndPanel");
+        game->cannonsPanel = &Object("CannonsPanel");
+        game->settingsPanel = &Object("SettingsPanel");
+        game->shopPanel = &Object("ShopPanel");
+        game->pausedPanel = &Object("PausedPanel");
+        game->pauseButton = &Object("PauseButton");
+        game->reviveButton = &Object("ReviveButton");
+        game->gameBackgroundImage = &Object("GameBackgroundImage");
+        game->trajectory = &Object("Trajectory");
+        game->inGameSkillsButton = &ImageButton("InGameSkillsButton", "button.skills");
+        game->inGameMapButton = &ImageButton("InGameMapButton", "button.map");
+        game->skill4Button = &ImageButton("Skill4Button", "button.skill4");
+        game->skill4IsActiveImage = &Object("Skill4IsActiveImage", false);
+        game->inGameSkillsPanel = &Object("InGameSkillsPanel", false);
+        game->inGameMapPanel = &Object("InGameMapPanel", false);
+        game->laserEffect = &Object("LaserEffect");
+        game->gameObjectPool = &Object("GameObjectPool");
+        game->inAppRewiewManager = Named("InAppRewiewManager");
+        game->scoreText = &AddLabel("ScoreText");
+        game->highScoreText = &AddLabel("HighScoreText");
+        game->endScoreText = &AddLabel("EndScoreText");
+        game->bestScoreText = &AddLabel("BestScoreText");
+        game->endHighScoreText = &AddLabel("EndHighScoreText");
+        BuildSettings();
+
+        audio = &Object("AudioManager").AddComponent<skyvolley::AudioManager>();
+        ads = &Object("AdManager").AddComponent<skyvolley::AdManager>();
+        services = &Object("PlayGames").AddComponent<skyvolley::PlayGames>();
+        skills = &Object("SkillManager").AddComponent<skyvolley::SkillManager>();
+        shop = &Object("SkinManager").AddComponent<skyvolley::SkinManager>();
+        shop->readyForBuyCountImage = &Object("ReadyForBuyBadge");
+
+        score = &Object("ScoreManager").AddComponent<skyvolley::ScoreManager>();
+        score->scoreText = game->scoreText;
+
+        platform::GameObject& mapObject = Object("MapManager");
+        maps = &mapObject.AddComponent<skyvolley::MapManager>();
+        auto& firstMap = Object("MapStep0").AddComponent<skyvolley::MapStep>();
+        firstMap.mapChangePoint = true;
+        maps->steps = {&firstMap};
+        game->mapManager = &mapObject;
+
+        spawner = &Object("Spawner").AddComponent<skyvolley::Spawner>();
+        spawner->gameObjectPool = game->gameObjectPool;
+        spawner->obstacles = {Named("RowBlock")};
+        spawner->spawnPositions = {{-1.5f, -8.0f, 0.0f}, {1.5f, -8.0f, 0.0f}};
+        spawner->obtacleFrequency = 1000000;  // every slot a block
+
+        catcher = &Object("Catcher").AddComponent<skyvolley::ObjectDestroyer>();
+
+        platform::GameObject& overlay = Object("TutSwipe", false);
+        tutorial = &Object("AnimationManager").AddComponent<skyvolley::AnimationManager>();
+        tutorial->tutSwipe = &overlay;
+        tutorial->tutSwipeFinger = &scene.CreateObject("TutSwipeFinger", &overlay);
+
+        BuildPivot();
+    }
+
+    void BuildSettings() {
+        auto slider = [this](const char* name, platform::GameObject*& field) {
+            platform::GameObject& object = Object(name);
+            auto& widget = object.AddComponent<platform::Slider>();
+            widget.SetRange(0.0f, 10.0f);
+            field = &object;
+            return &widget;
+        };
+        auto toggle = [this](const char* name, platform::GameObject*& field) {
+            platform::GameObject& object = Object(name);
+            field = &object;
+            return &object.AddComponent<platform::Toggle>();
+        };
+        musicSlider = slider("MusicSlider", game->settingSliderMusic);
+        effectSlider = slider("EffectSlider", game->settingSliderEffect);
+        effectsToggle = toggle("EffectsToggle", game->settingEffectToggle);
+        skyToggle = toggle("SkyToggle", game->setting3dBgToggle);
+        speedToggle = toggle("SpeedToggle", game->settingsAutoSpeedClickToggle);
+        // The bindings of the scene: every change of a control calls its handler.
+        skyvolley::GameManager* controller = game;
+        musicSlider->AddListener([controller](float) { controller->SettingSliderMusicOnChange(); });
+        effectSlider->AddListener(
+            [controller](float) { controller->SettingSliderEffectsOnChange(); });
+        for (platform::Toggle* each : {effectsToggle, skyToggle, speedToggle}) {
+            each->AddListener([controller](bool) { controller->SettingToggleOnChange(); });
+        }
+    }
+
+    void BuildPivot() {
+        platform::GameObject& pivot = Object("Pivot");
+        pivot.SetPosition({0.0f, 8.5f, 0.0f});
+        platform::GameObject& catalogueObject = scene.CreateObject("Cannons", &pivot);
+        auto& catalogue = catalogueObject.AddComponent<skyvolley::CannonController>();
+        auto& cannon =
+            scene.CreateObject("Cannon1", &catalogueObject).AddComponent<skyvolley::Cannon>();
+        cannon.CannonId = 1;
+        cannon.CannonDamage = 1;
+        catalogue.cannons = {&cannon};
+        control = &pivot.AddComponent<skyvolley::Control>();
+        control->gameObjectPool = game->gameObjectPool;
+        control->speedButton = &Object("SpeedButton", false);
+        game->controlManager = control;
+    }
+};
+
+}  // namespace test_support
