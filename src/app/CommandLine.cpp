@@ -1,0 +1,153 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <vector>
+
+namespace skyvolley {
+
+namespace {
+
+struct Switch {
+    std::string_view flag;
+    bool LaunchOptions::*field;
+};
+
+constexpr Switch kSwitches[] = {
+    {"--headless", &LaunchOptions::headless},
+    {"--autoplay", &LaunchOptions::autoplay},
+    {"--deletePrefData", &LaunchOptions::deletePrefData},
+    {"--addAllCannons", &LaunchOptions::addAllCannons},
+    {"--noAds", &LaunchOptions::noAds},
+    {"--TestAds", &LaunchOptions::TestAds},
+    {"--help", &LaunchOptions::help},
+};
+
+constexpr std::string_view kValueFlags[] = {"--seed", "--data-dir", "--script"};
+
+// Built by appending: GCC 12 warns wrongly (-Wrestrict) on "'" + std::string(...) at -O2.
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '\'').append(text).append(1, '\'');
+    return quoted;
+}
+
+// Reads the value of a flag that takes one; the error is empty when it was found.
+struct ValueRead {
+    std::string_view value;
+    std::string error;
+};
+
+ValueRead TakeValue(std::string_view flag, std::optional<std::string_view> inlineValue,
+                    std::span<const std::string_view> arguments, std::size_t& index) {
+    if (inlineValue) {
+        return {*inlineValue, {}};
+    }
+    // A flag right after means the value was forgotten, not that the flag is the value.
+    if (index + 1 >= arguments.size() || arguments[index + 1].starts_with("--")) {
+        return {{}, std::string(flag) + " needs a value"};
+    }
+    return {arguments[++index], {}};
+}
+
+std::string ApplyValue(std::string_view flag, std::string_view value, LaunchOptions& options) {
+    if (flag == "--seed") {
+        std::uint64_t seed = 0;
+        const char* end = value.data() + value.size();
+        const auto [stop, fault] = std::from_chars(value.data(), end, seed);
+        if (value.empty() || fault != std::errc{} || stop != end) {
+            return "--seed needs an unsigned 64-bit integer, got " + Quoted(value);
+        }
+        options.seed = seed;
+    } else if (flag == "--data-dir") {
+        if (value.empty()) {
+            return "--data-dir needs a directory, got an empty value";
+        }
+        options.dataDir = std::filesystem::path(value);
+    } else {
+        if (value.empty()) {
+            return "--script needs a file name or '-', got an empty value";
+        }
+        options.script = std::string(value);
+    }
+    return {};
+}
+
+// One argument, with the one after it when it carries the value; returns the error, if any.
+std::string ParseArgument(std::span<const std::string_view> arguments, std::size_t& index,
+                          LaunchOptions& options) {
+    const std::string_view argument = arguments[index];
+    std::string_view flag = argument;
+    std::optional<std::string_view> inlineValue;
+    if (const auto equals = argument.find('=');
+        argument.starts_with("--") && equals != std::string_view::npos) {
+        flag = argument.substr(0, equals);
+        inlineValue = argument.substr(equals + 1);
+    }
+    for (const Switch& sw : kSwitches) {
+        if (flag == sw.flag) {
+            if (inlineValue) {
+                return std::string(flag) + " takes no value, got " + Quoted(argument);
+            }
+            options.*sw.field = true;
+            return {};
+        }
+    }
+    for (std::string_view valueFlag : kValueFlags) {
+        if (flag == valueFlag) {
+            const ValueRead read = TakeValue(flag, inlineValue, arguments, index);
+            return read.error.empty() ? ApplyValue(flag, read.value, options) : read.error;
+        }
+    }
+    if (!argument.starts_with("-")) {
+        return "unexpected argument " + Quoted(argument);
+    }
+    return "unknown flag " + Quoted(argument);
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(std::span<const std::string_view> arguments) {
+    CommandLineResult result;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        result.error = ParseArgument(arguments, index, result.options);
+        if (!result.error.empty()) {
+            return result;
+        }
+    }
+    if (result.options.script && !result.options.headless && !result.options.help) {
+        result.error = "--script works only with --headless";
+    }
+    return result;
+}
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    return ParseCommandLine(arguments);
+}
+
+std::string UsageText() {
+    return "usage: skyvolley [--headless [--script FILE|-]] [--seed N] [--data-dir DIR]\n"
+           "                 [--autoplay] [--deletePrefData] [--addAllCannons] [--noAds]\n"
+           "                 [--TestAds] [--help]\n"
+           "\n"
+           "  --headless        run without a window or sound device; read one command a line\n"
+           "                    and answer each with one line of JSON on standard output\n"
+           "  --script FILE|-   headless: read the commands from FILE ('-' or none: stdin)\n"
+           "  --seed N          seed of the random source (unsigned 64-bit); the same seed and\n"
+           "                    the same commands replay the same game. Default: 1 headless,\n"
+           "                    the clock in a window\n"
+           "  --data-dir DIR    keep the saved game and the log in DIR instead of the user's\n"
+           "                    data folder\n"
+           "  --autoplay        let the built-in player play\n"
+           "  --deletePrefData  erase every saved preference at start\n"
+           "  --addAllCannons   give the player every cannon at start\n"
+           "  --noAds           show no interstitial ads\n"
+           "  --TestAds         request test ads\n"
+           "  --help            show this text and exit\n";
+}
+
+}  // namespace skyvolley

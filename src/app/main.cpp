@@ -1,0 +1,181 @@
+// skyvolley: the game in a window, or headless (--headless) for tests, bots and scripted checks.
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessShell.h"
+#include "app/StopSignals.h"
+#include "app/WindowShell.h"
+#include "platform/DataDirectory.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+
+namespace {
+
+using skyvolley::LaunchOptions;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::uint64_t kHeadlessDefaultSeed = 1;
+
+void SayError(const std::string& message) {
+    std::cerr << "skyvolley: " << message << '\n';
+}
+
+// Headless runs use SDL's dummy drivers: with no display SDL would otherwise pick an offscreen
+// OpenGL driver, and opening audio would fail. Signals are taken over so that a read blocked on
+// stdin ends on SIGTERM/SIGINT (SDL would only queue an SDL_QUIT nobody reads there).
+bool PrepareHeadless() {
+    if (setenv("SDL_VIDEODRIVER", "dummy", 1) != 0 || setenv("SDL_AUDIODRIVER", "dummy", 1) != 0) {
+        SayError("cannot select SDL's dummy drivers");
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!skyvolley::InstallStopSignalHandlers()) {
+        SayError("cannot install the SIGTERM/SIGINT handlers");
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t ChooseSeed(const LaunchOptions& options) {
+    if (options.seed) {
+        return *options.seed;
+    }
+    if (options.headless) {
+        return kHeadlessDefaultSeed;
+    }
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+// Sound is not worth refusing to start over: without an audio device the game plays silently.
+bool InitSdl() {
+    SDL_SetMainReady();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        SayError(std::string("cannot start SDL video: ") + SDL_GetError());
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        platform::Log::Line(std::string("Audio: no sound device, playing silently (") +
+                            SDL_GetError() + ")");
+    }
+    return true;
+}
+
+// Opens the log and the preference store in the data folder; both are closed by the destructor.
+class DataSession {
+  public:
+    DataSession() = default;
+    DataSession(const DataSession&) = delete;
+    DataSession& operator=(const DataSession&) = delete;
+    ~DataSession() {
+        if (open_) {
+            platform::Prefs::Close();
+            platform::Log::Close();
+        }
+    }
+
+    // Returns the exit code to stop with, or nothing when the data folder is ready.
+    std::optional<int> Open(const LaunchOptions& options) {
+        const std::optional<std::filesystem::path> dir = platform::DataDirectory(options.dataDir);
+        if (!dir) {
+            if (options.dataDir) {
+                SayError("--data-dir: cannot use '" + options.dataDir->string() + "'");
+                return kExitUsage;
+            }
+            SayError("no folder to keep the saved game in (see the line above); try --data-dir");
+            return kExitFailure;
+        }
+        platform::Log::Open(*dir);
+        platform::Prefs::Open(*dir / platform::kPreferenceFileName);
+        open_ = true;
+        return std::nullopt;
+    }
+
+  private:
+    bool open_ = false;
+};
+
+// Opens the --script file before anything else is touched, so a mistyped name changes nothing.
+bool OpenScript(const LaunchOptions& options, std::ifstream& scriptFile) {
+    if (options.ScriptIsStdin()) {
+        return true;
+    }
+    scriptFile.open(*options.script);
+    if (!scriptFile) {
+        SayError("--script: cannot open '" + *options.script + "'");
+        return false;
+    }
+    return true;
+}
+
+int RunHeadless(std::istream& commands) {
+    skyvolley::HeadlessShell shell(commands, std::cout, skyvolley::StopSignalReceived);
+    return shell.Run();
+}
+
+int RunWindow() {
+    skyvolley::WindowShell shell;
+    std::string error;
+    if (!shell.Open(error)) {
+        SayError(error);
+        return kExitFailure;
+    }
+    return shell.Run();
+}
+
+int Run(const LaunchOptions& options) {
+    std::ifstream scriptFile;
+    if (options.headless) {
+        if (!OpenScript(options, scriptFile)) {
+            return kExitUsage;
+        }
+        if (!PrepareHeadless()) {
+            return kExitFailure;
+        }
+    }
+    DataSession data;
+    if (const std::optional<int> stop = data.Open(options)) {
+        return *stop;
+    }
+    const std::uint64_t seed = ChooseSeed(options);
+    platform::Random::Seed(seed);
+    // Written down so that a windowed game can be replayed with --seed.
+    platform::Log::Line("Random: seed " + std::to_string(seed));
+
+    if (!InitSdl()) {
+        return kExitFailure;
+    }
+    std::istream& commands = options.ScriptIsStdin() ? std::cin : scriptFile;
+    const int exitCode = options.headless ? RunHeadless(commands) : RunWindow();
+    SDL_Quit();
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const skyvolley::CommandLineResult parsed = skyvolley::ParseCommandLine(argc, argv);
+    if (!parsed.ok()) {
+        SayError(parsed.error + " (see --help)");
+        return kExitUsage;
+    }
+    if (parsed.options.help) {
+        std::cout << skyvolley::UsageText();
+        return kExitOk;
+    }
+    return Run(parsed.options);
+}
