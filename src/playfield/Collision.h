@@ -4,6 +4,7 @@
 #include "platform/Scene.h"
 
 namespace platform {
+class Collider;
 class Rigidbody;
 struct ContactInfo;
 }  // namespace platform
@@ -15,18 +16,23 @@ class Control;
 // Every ball in play: a random spin, the speed cap, and what a hit on a block or a coin chest
 // does.
 class Collision : public platform::Component {
-public:
+  public:
     float maxVelocity = 20.0f;
     platform::Template tokenCoin;
     Control* control = nullptr;
     platform::Template collisionParticle;
     platform::Rigidbody* rb = nullptr;
 
-    void Awake() override;
+    void Start() override;
     void Update() override;
     void OnCollisionEnter(const platform::ContactInfo& contact) override;
 
     void MoveTokenUp(int count);
+
+  private:
+    void HitBlock(platform::GameObject& block, const platform::ContactInfo& contact);
+    void OpenChest(platform::GameObject& chest, platform::Collider* chestCollider);
+    int BallDamage() const;
 };
 
 }  // namespace skyvolley

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,16 @@ namespace skyvolley {
 
 // Chooses a block's look from how many hits of the active cannon it can still take.
 class ColorManager : public platform::Component {
-public:
-    std::vector<std::string> materials;      // nine bands, 0 = at most one hit left
+  public:
+    std::vector<std::string> materials;       // nine bands, 0 = at most one hit left
     std::vector<platform::Color> textColors;  // the HP number's colour per band
 
     static int BandFor(int hp, int cannonDamage);
     void Coloring(platform::MeshRenderer* renderer, platform::Label* hpText, int hp);
+
+  private:
+    std::size_t ClampedIndex(int band, std::size_t listSize);
+    bool reportedShortList_ = false;
 };
 
 }  // namespace skyvolley

@@ -9,7 +9,8 @@
 
 namespace platform {
 class Label;
-}
+struct Touch;
+}  // namespace platform
 
 namespace skyvolley {
 
@@ -20,7 +21,7 @@ class CannonController;
 // The aiming component on the cannon's pivot: turns the cannon with the first touch, fires a
 // volley when it lifts, and keeps the round's ball counters and their labels.
 class Control : public platform::Component {
-public:
+  public:
     Control();
 
     platform::GameObject* speedButton = nullptr;
@@ -61,6 +62,11 @@ public:
     void PlayShootEffect();
     void FixCannonPosition();
     void FixInGameButtonSprites();
+
+  private:
+    void HandleAimingTouch(const platform::Touch& touch);
+    void Aim(const platform::Touch& touch);
+    void StartVolley();
 };
 
 }  // namespace skyvolley

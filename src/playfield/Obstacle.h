@@ -13,10 +13,12 @@ class MeshRenderer;
 
 namespace skyvolley {
 
+class ScoreManager;
+
 // A numbered block: shows its HP, loses the damage of every hit, bursts at 0 and releases its
 // gem. Sits on the child of the block's root; the root is what moves and what is destroyed.
 class Obstacle : public platform::Component {
-public:
+  public:
     platform::Template explosionParticle;
     platform::Label* hpText = nullptr;
     int hp = 10;
@@ -36,9 +38,20 @@ public:
     void SetGemType();
     void GemMoveEffect();
 
-private:
+    // D x (N + (R + 1) div 5 + round(u)), u uniform in [-N/3, N/L] rounded half to even;
+    // never below 0 and capped at the largest 32-bit integer.
+    static int StartingHp(int cannonDamage, int countOfBalls, int roundCounterer,
+                          float difficultLevel);
+
+  private:
     platform::Routine DrawGemTypeSoon();
     void StartRise();
+    void Recolour();
+    void Burst();
+    void LaunchGem(ScoreManager& score, const platform::Template& gemTemplate, float sequenceDelay,
+                   float lifetime);
+
+    bool burst_ = false;
 };
 
 }  // namespace skyvolley

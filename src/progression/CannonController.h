@@ -8,10 +8,12 @@
 
 namespace skyvolley {
 
+class Control;
+
 // The cannon catalogue on the aiming pivot's first child: which cannon is active, showing it,
 // and the confirm-then-buy-or-select flow of the shop.
 class CannonController : public platform::Component {
-public:
+  public:
     std::vector<Cannon*> cannons;  // shop order; at least one
     platform::Template setCannonParticle;
     platform::GameObject* BallImageBg = nullptr;
@@ -22,13 +24,16 @@ public:
     const Cannon& GetActiveCannon();
     void InitActiveCannon();
     const Cannon& GetCannonById(int cannonId) const;
+    // False for the blank description: a cannon that has no object of its own to show.
+    bool IsCatalogueEntry(const Cannon* cannon) const;
 
     void SureModal(int cannonId);
     void BuyOrSelectCannon(int cannonId);
 
-private:
+  private:
     void ShowSelectEffect();
     void InAppRewiewRequestForBuyProcess();
+    Control* AimingComponent() const;
     Cannon blankCannon_;
 };
 

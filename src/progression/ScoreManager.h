@@ -11,10 +11,12 @@ class Label;
 
 namespace skyvolley {
 
+class AudioManager;
+
 // The running game's score and the balance labels; the one way play adds score, coins and
 // gems.
 class ScoreManager : public platform::Component {
-public:
+  public:
     ScoreManager();
 
     platform::Label* scoreText = nullptr;
@@ -45,12 +47,13 @@ public:
     void UpdateTokenText();
     void ClearScoreText();
 
-    // The icon and flying-gem template of a gem kind (1 to 4); nullptr / empty otherwise.
+    // The icon and flying-gem template of a gem kind (1 to 4); nullptr otherwise.
     platform::GameObject* GemIcon(int gemType) const;
     const platform::Template* GemTemplate(int gemType) const;
 
-private:
+  private:
     bool GameIsOver() const;
+    AudioManager* Audio() const;
     platform::AnimationPlayer* scoreTextAnim = nullptr;
     platform::AnimationPlayer* tokenTextAnim = nullptr;
 };

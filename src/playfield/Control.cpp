@@ -1,0 +1,240 @@
+#include "playfield/Control.h"
+
+#include <algorithm>
+#include <string>
+
+#include "flow/DatabaseHelper.h"
+#include "flow/GameManager.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Rigidbody.h"
+#include "platform/Scene.h"
+#include "platform/Tween.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "progression/Cannon.h"
+#include "progression/CannonController.h"
+#include "sound/AudioManager.h"
+
+namespace skyvolley {
+
+namespace {
+
+constexpr float kMinAimDegrees = 110.0f;
+constexpr float kMaxAimDegrees = 250.0f;
+constexpr float kRestAimDegrees = 180.0f;
+constexpr float kSpeedUpTimeScale = 2.0f;
+constexpr int kBallCeiling = 20;
+
+// The recoil: the cannon nods 4 degrees and back.
+constexpr platform::Vector3 kRecoilRotation{86.0f, 180.0f, 0.0f};
+constexpr platform::Vector3 kRestRotation{90.0f, 180.0f, 0.0f};
+constexpr float kRecoilHalfSeconds = 0.15f;
+constexpr float kMuzzleEffectLifetime = 4.0f;
+
+std::optional<UserModel> Record() {
+    return DatabaseHelper::GetUserModel();
+}
+
+void SetShown(platform::GameObject* object, bool shown) {
+    if (object != nullptr) {
+        object->SetActive(shown);
+    }
+}
+
+void SetSprite(platform::GameObject* button, const std::string& sprite) {
+    if (button == nullptr) {
+        return;
+    }
+    if (auto* image = button->GetComponent<platform::Image>()) {
+        image->sprite = sprite;
+    }
+}
+
+void Show(platform::Label* label, int number) {
+    if (label != nullptr) {
+        label->text = std::to_string(number);
+    }
+}
+
+}  // namespace
+
+Control::Control() {
+    RegisterInvokable("Shoot", &Control::Shoot);
+}
+
+void Control::Start() {
+    const auto& pivotChildren = gameObject().children();
+    if (!pivotChildren.empty()) {
+        cannonContoller = pivotChildren[0]->GetComponent<CannonController>();
+    }
+    if (audioManager == nullptr) {
+        audioManager = scene().FindObjectOfType<AudioManager>();
+    }
+    DatabaseHelper::CheckFirstLogin();
+    if (cannonContoller != nullptr) {
+        activeCannon = &cannonContoller->GetActiveCannon();
+        cannonContoller->InitActiveCannon();
+    } else {
+        platform::Log::Line("Control: the pivot's first child has no CannonController");
+    }
+    if (pivotChildren.size() > 1) {
+        trajectory = pivotChildren[1];
+    }
+    SetShown(trajectory, false);
+    SetShown(skillsButton, false);
+    SetShown(inGameMapButton, false);
+    SetShown(inGameSkillsPanel, false);
+    SetShown(inGameMapPanel, false);
+    UpdateBalls();
+    UpdateBallCounterText();
+}
+
+void Control::Update() {
+    const platform::Input& input = platform::Input::Of(scene());
+    if (input.touchCount() < 1) {
+        return;
+    }
+    const bool blocked =
+        GameManager::gamePaused || GameManager::skillButtonPressed || GameManager::mapButtonPressed;
+    if (canShoot && !blocked) {
+        HandleAimingTouch(input.GetTouch(0));
+    } else if (!canShoot) {
+        // Any touch during a volley works as the speed button.
+        if (speedButton != nullptr && speedButton->activeSelf()) {
+            SpeedButton();
+        }
+    }
+}
+
+void Control::HandleAimingTouch(const platform::Touch& touch) {
+    switch (touch.phase) {
+        case platform::TouchPhase::Began:
+            if (!touching) {
+                touching = true;
+                initTouch = touch.position;
+            }
+            break;
+        case platform::TouchPhase::Moved:
+            Aim(touch);
+            break;
+        case platform::TouchPhase::Ended:
+            StartVolley();
+            break;
+        case platform::TouchPhase::Stationary:
+        case platform::TouchPhase::Cancelled:
+            break;
+    }
+}
+
+void Control::Aim(const platform::Touch& touch) {
+    // A drag whose beginning was not seen starts from where the finger is now.
+    const float lastX = initTouch ? initTouch->x : touch.position.x;
+    const float dragPixels = lastX - touch.position.x;
+    const float angle =
+        std::clamp(gameObject().eulerAngles().z + dragPixels * phoneSpeed * time().deltaTime(),
+                   kMinAimDegrees, kMaxAimDegrees);
+    gameObject().SetEulerAngles({0.0f, 0.0f, angle});
+    initTouch = touch.position;
+}
+
+void Control::StartVolley() {
+    initTouch.reset();
+    touching = false;
+    SetShown(speedButton, true);
+    SetShown(trajectory, false);
+    SetShown(skillsButton, false);
+    SetShown(inGameMapButton, false);
+    SetShown(inGameSkillsPanel, false);
+    SetShown(inGameMapPanel, false);
+    FixInGameButtonSprites();
+    canShoot = false;
+    Shoot();
+    const std::optional<UserModel> record = Record();
+    if (record && record->AutoSpeedButtonClick) {
+        SpeedButton();
+    }
+}
+
+void Control::Shoot() {
+    tempBallCount -= 1;
+    UpdateBallCounterText();
+    if (activeCannon != nullptr && activeCannon->CannonBullet) {
+        platform::GameObject& ball = scene().Instantiate(
+            activeCannon->CannonBullet, gameObject().position(), {}, gameObjectPool);
+        if (auto* body = ball.GetComponent<platform::Rigidbody>()) {
+            const platform::Vector3 lineOfFire =
+                gameObject().TransformDirection(platform::Vector3::Up());
+            body->AddForce(lineOfFire * activeCannon->CannonBulletSpeed,
+                           platform::ForceMode::Force);
+        }
+    } else {
+        platform::Log::Line("Control: the active cannon has no ball to fire");
+    }
+    const std::optional<UserModel> record = Record();
+    if (record && record->EffectsOpen) {
+        PlayShootEffect();
+    }
+    if (audioManager != nullptr && activeCannon != nullptr) {
+        audioManager->PlayShootSound(activeCannon->CannonFireSound);
+    }
+    if (tempBallCount >= 1) {
+        Invoke("Shoot", reloadTime);
+    }
+}
+
+void Control::PlayShootEffect() {
+    if (activeCannon == nullptr) {
+        return;
+    }
+    if (cannonContoller != nullptr && cannonContoller->IsCatalogueEntry(activeCannon)) {
+        platform::GameObject& cannonObject = activeCannon->gameObject();
+        platform::TweenManager& tweens = scene().tweens();
+        tweens.CreateSequence(cannonObject)
+            .Append(tweens.LocalRotate(cannonObject, kRecoilRotation, kRecoilHalfSeconds))
+            .Append(tweens.LocalRotate(cannonObject, kRestRotation, kRecoilHalfSeconds));
+    }
+    if (activeCannon->CannonFireEffect) {
+        platform::GameObject& muzzle = scene().Instantiate(
+            activeCannon->CannonFireEffect, gameObject().position(), {}, &gameObject());
+        scene().Destroy(muzzle, kMuzzleEffectLifetime);
+    }
+}
+
+void Control::CanShootAgain() {
+    SetShown(trajectory, true);
+    SetShown(skillsButton, true);
+    SetShown(inGameMapButton, true);
+    canShoot = true;
+}
+
+void Control::UpdateBalls() {
+    tempBallCount = countOfBalls;
+    totalBallCount = countOfBalls;
+    shootableBalls = countOfBalls;
+    if (cannonContoller != nullptr && cannonContoller->IsCatalogueEntry(activeCannon)) {
+        activeCannon->gameObject().SetActive(true);
+    }
+}
+
+void Control::UpdateBallCounterText() {
+    Show(ballCounterText, tempBallCount);
+    Show(totalBallText, totalBallCount);
+    SetShown(maxBallCountText, totalBallCount >= kBallCeiling);
+}
+
+void Control::SpeedButton() {
+    time().SetTimeScale(kSpeedUpTimeScale);
+    SetShown(speedButton, false);
+}
+
+void Control::FixCannonPosition() {
+    gameObject().SetEulerAngles({0.0f, 0.0f, kRestAimDegrees});
+}
+
+void Control::FixInGameButtonSprites() {
+    SetSprite(skillsButton, fixInGameSkillButtonSprite);
+    SetSprite(inGameMapButton, fixInGameMapButtonSprite);
+}
+
+}  // namespace skyvolley

@@ -1,0 +1,233 @@
+#include "playfield/Obstacle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "flow/DatabaseHelper.h"
+#include "flow/GeneralHelper.h"
+#include "platform/Random.h"
+#include "platform/Tween.h"
+#include "platform/render/AnimationPlayer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Label.h"
+#include "playfield/ColorManager.h"
+#include "playfield/Control.h"
+#include "playfield/ObjectDestroyer.h"
+#include "playfield/Spawner.h"
+#include "progression/CannonController.h"
+#include "progression/ScoreManager.h"
+#include "progression/SkillManager.h"
+#include "sound/AudioManager.h"
+
+namespace skyvolley {
+
+namespace {
+
+constexpr float kRiseStep = 2.0f;
+constexpr float kRiseSeconds = 0.7f;
+constexpr float kGemDrawDelay = 0.3f;
+constexpr float kExplosionLifetime = 4.0f;
+
+// The gem's flight, from the burst: pop up, shrink, fly to the counter, pulse on landing.
+constexpr float kGemStartScale = 0.5f;
+constexpr float kGemGrowScale = 1.0f;
+constexpr float kGemGrowSeconds = 0.5f;
+constexpr float kGemShrinkSeconds = 0.5f;
+constexpr float kGemFlightSeconds = 1.0f;
+constexpr float kGemPulseScale = 0.7f;
+constexpr float kGemPulseSeconds = 0.1f;
+constexpr float kGemSpinSeconds = 2.2f;
+constexpr float kGemLifetime = 2.2f;
+constexpr float kSecondGemDelay = 0.11f;
+constexpr float kSecondGemLifetime = 3.4f;
+
+bool EffectsOpen() {
+    const std::optional<UserModel> record = DatabaseHelper::GetUserModel();
+    return record && record->EffectsOpen;
+}
+
+int ClampToHp(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+int Obstacle::StartingHp(int cannonDamage, int countOfBalls, int roundCounterer,
+                         float difficultLevel) {
+    const float ballCount = static_cast<float>(countOfBalls);
+    const float drawn = platform::Random::Range(-ballCount / 3.0f, ballCount / difficultLevel);
+    // Halves go to the even neighbour, as the default rounding mode does.
+    const double share = std::nearbyint(static_cast<double>(drawn));
+    // A tiny difficulty level makes the share huge (or not a number); keep the factor in a
+    // range whose product with any damage still fits 64 bits, then cap the HP at 32 bits.
+    constexpr double kFactorLimit = 2147483648.0;
+    const double boundedShare =
+        std::isnan(share) ? 0.0 : std::clamp(share, -kFactorLimit, kFactorLimit);
+    const std::int64_t factor = static_cast<std::int64_t>(countOfBalls) +
+                                (static_cast<std::int64_t>(roundCounterer) + 1) / 5 +
+                                static_cast<std::int64_t>(boundedShare);
+    return ClampToHp(static_cast<std::int64_t>(cannonDamage) * factor);
+}
+
+void Obstacle::Start() {
+    parentTransform = gameObject().parent();
+    if (parentTransform == nullptr) {
+        parentTransform = &gameObject();  // a block built without a root moves itself
+    }
+    anim = parentTransform->GetComponent<platform::AnimationPlayer>();
+    rend = gameObject().GetComponent<platform::MeshRenderer>();
+
+    CannonController* catalogue = scene().FindObjectOfType<CannonController>();
+    const int damage = catalogue != nullptr ? catalogue->GetActiveCannon().CannonDamage : 0;
+    if (const Spawner* spawner = scene().FindObjectOfType<Spawner>()) {
+        difficultLevel = spawner->difficultLevel;
+    }
+    const ObjectDestroyer* catcher = scene().FindObjectOfType<ObjectDestroyer>();
+    const int round = catcher != nullptr ? catcher->roundCounterer : 0;
+    const Control* control = scene().FindObjectOfType<Control>();
+    const int balls = control != nullptr ? control->countOfBalls : 0;
+
+    hp = StartingHp(damage, balls, round, difficultLevel);
+    if (hpText != nullptr) {
+        hpText->text = GeneralHelper::FormatNumber(hp);
+    }
+    Recolour();
+
+    obstacleTarget = parentTransform->position().y + kRiseStep;
+    StartCoroutine(DrawGemTypeSoon());
+}
+
+void Obstacle::Update() {
+    if (canMove) {
+        canMove = false;
+        StartRise();
+    }
+}
+
+void Obstacle::StartRise() {
+    scene().tweens().MoveY(*parentTransform, obstacleTarget, kRiseSeconds);
+}
+
+void Obstacle::MoveUp(float moveUpBy) {
+    if (parentTransform == nullptr) {
+        return;  // not started yet: its own first rise is still to come
+    }
+    obstacleTarget = parentTransform->position().y + moveUpBy;
+    StartRise();
+    canMove = true;
+}
+
+platform::Routine Obstacle::DrawGemTypeSoon() {
+    co_await platform::WaitForSeconds{kGemDrawDelay};
+    SetGemType();
+}
+
+void Obstacle::SetGemType() {
+    const int draw = platform::Random::Range(0, 100);
+    if (draw < 40) {
+        gemType = 1;
+    } else if (draw < 70) {
+        gemType = 2;
+    } else if (draw < 90) {
+        gemType = 3;
+    } else {
+        gemType = 4;
+    }
+}
+
+void Obstacle::Recolour() {
+    if (ColorManager* colours = scene().FindObjectOfType<ColorManager>()) {
+        colours->Coloring(rend, hpText, hp);
+    }
+}
+
+void Obstacle::Damage(int cannonDamage) {
+    // Several balls can touch a block in one physics step; once it has burst, later
+    // contacts of that step must not score, release or credit it again.
+    if (burst_) {
+        return;
+    }
+    const int old = hp;
+    hp = ClampToHp(static_cast<std::int64_t>(old) - cannonDamage);
+    if (ScoreManager* score = scene().FindObjectOfType<ScoreManager>()) {
+        score->IncrementScore(old - hp);
+    }
+    if (anim != nullptr) {
+        anim->Play("DamagedAnim");
+    }
+    Recolour();
+    if (hp == 0) {
+        Burst();
+    }
+    if (hpText != nullptr) {
+        hpText->text = std::to_string(hp);
+    }
+}
+
+void Obstacle::Burst() {
+    burst_ = true;
+    if (EffectsOpen() && explosionParticle) {
+        platform::GameObject& explosion =
+            scene().Instantiate(explosionParticle, gameObject().position());
+        scene().Destroy(explosion, kExplosionLifetime);
+    }
+    GemMoveEffect();
+    scene().Destroy(parentTransform != nullptr ? *parentTransform : gameObject());
+    if (AudioManager* audio = scene().FindObjectOfType<AudioManager>()) {
+        audio->PlayObtackleDestroyedSound();
+    }
+}
+
+void Obstacle::GemMoveEffect() {
+    if (gemType < 1 || gemType > 4) {
+        return;  // burst before its gem was drawn
+    }
+    ScoreManager* score = scene().FindObjectOfType<ScoreManager>();
+    if (score == nullptr) {
+        return;
+    }
+    const platform::Template* gemTemplate = score->GemTemplate(gemType);
+    if (gemTemplate == nullptr || !*gemTemplate) {
+        return;
+    }
+    LaunchGem(*score, *gemTemplate, 0.0f, kGemLifetime);
+    if (SkillManager::Skill4IsActiveRound >= 1) {
+        LaunchGem(*score, *gemTemplate, kSecondGemDelay, kSecondGemLifetime);
+    }
+}
+
+void Obstacle::LaunchGem(ScoreManager& score, const platform::Template& gemTemplate,
+                         float sequenceDelay, float lifetime) {
+    platform::Scene& field = scene();
+    platform::TweenManager& tweens = field.tweens();
+    platform::GameObject& gem =
+        field.Instantiate(gemTemplate, gameObject().position(), gameObject().eulerAngles());
+    gem.SetLocalScale(platform::Vector3::One() * kGemStartScale);
+
+    platform::GameObject* icon = score.GemIcon(gemType);
+    const platform::Vector3 landing = icon != nullptr ? icon->position() : gem.position();
+
+    // The sequence belongs to no object: the copy is destroyed as it lands, and the credit
+    // step of the sequence must still run whatever the order of the two in that frame.
+    platform::Tween flight = tweens.CreateSequence();
+    flight.Append(tweens.Scale(gem, kGemGrowScale, kGemGrowSeconds))
+        .Append(tweens.Scale(gem, kGemStartScale, kGemShrinkSeconds))
+        .Append(tweens.Move(gem, landing, kGemFlightSeconds))
+        .AppendCallback([score = platform::Ref<ScoreManager>(score), kind = gemType] {
+            if (ScoreManager* manager = score.Get()) {
+                manager->IncrementGem(kind);
+            }
+        })
+        .Append(tweens.Scale(gem, kGemPulseScale, kGemPulseSeconds))
+        .Append(tweens.Scale(gem, kGemStartScale, kGemPulseSeconds));
+    if (sequenceDelay > 0.0f) {
+        flight.SetDelay(sequenceDelay);
+    }
+    tweens.RotateBy(gem, {0.0f, 0.0f, 360.0f}, kGemSpinSeconds);
+    field.Destroy(gem, lifetime);
+}
+
+}  // namespace skyvolley

@@ -1,0 +1,198 @@
+#include "progression/ScoreManager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "flow/DatabaseHelper.h"
+#include "flow/GameManager.h"
+#include "flow/GeneralHelper.h"
+#include "platform/render/AnimationPlayer.h"
+#include "platform/ui/Label.h"
+#include "progression/CannonController.h"
+#include "progression/SkillManager.h"
+#include "sound/AudioManager.h"
+
+namespace skyvolley {
+
+namespace {
+
+void Show(platform::Label* label, std::string text) {
+    if (label != nullptr) {
+        label->text = std::move(text);
+    }
+}
+
+void Show(platform::Label* label, int number) {
+    Show(label, std::to_string(number));
+}
+
+platform::AnimationPlayer* AnimationOf(const platform::Label* label) {
+    return label != nullptr ? label->gameObject().GetComponent<platform::AnimationPlayer>()
+                            : nullptr;
+}
+
+void PlayDefaultClip(platform::AnimationPlayer* animation) {
+    if (animation != nullptr) {
+        animation->Play();
+    }
+}
+
+// A score that has reached the 32-bit ceiling stays there instead of wrapping negative.
+int SaturatingAdd(int value, int amount) {
+    const std::int64_t sum = static_cast<std::int64_t>(value) + amount;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+ScoreManager::ScoreManager() {
+    RegisterInvokable("IncrementScoreContinously", &ScoreManager::IncrementScoreContinously);
+}
+
+void ScoreManager::Start() {
+    scoreTextAnim = AnimationOf(scoreText);
+    tokenTextAnim = AnimationOf(tokenText);
+    Show(tokenText, DatabaseHelper::GetCoin());
+}
+
+bool ScoreManager::GameIsOver() const {
+    const GameManager* game = scene().FindObjectOfType<GameManager>();
+    return game != nullptr && game->gameIsOver;
+}
+
+AudioManager* ScoreManager::Audio() const {
+    return scene().FindObjectOfType<AudioManager>();
+}
+
+void ScoreManager::IncrementScore(int value) {
+    if (!GameIsOver()) {
+        score = SaturatingAdd(score, value);
+        Show(scoreText, GeneralHelper::FormatNumber(score));
+    }
+    PlayDefaultClip(scoreTextAnim);
+    if (AudioManager* audio = Audio()) {
+        audio->ScoreSound();
+    }
+}
+
+void ScoreManager::IncrementScoreContinously() {
+    if (GameIsOver()) {
+        return;  // arming nothing ends the chain
+    }
+    Invoke("IncrementScoreContinously", 1.0f);
+    score = SaturatingAdd(score, 1);
+    Show(scoreText, score);
+}
+
+void ScoreManager::IncrementToken() {
+    if (GameIsOver()) {
+        return;
+    }
+    DatabaseHelper::AddCoin(1);
+    Show(tokenText, DatabaseHelper::GetCoin());
+    if (AudioManager* audio = Audio()) {
+        audio->CoinSound();
+    }
+    // The skill buttons switch between price and video as the balance crosses a price.
+    if (SkillManager* skills = scene().FindObjectOfType<SkillManager>()) {
+        skills->ArrangeSkillButtonPriceUIStatus();
+    }
+}
+
+void ScoreManager::IncrementToken(int countOfToken) {
+    if (GameIsOver()) {
+        return;
+    }
+    DatabaseHelper::AddCoin(countOfToken);
+    Show(tokenText, DatabaseHelper::GetCoin());
+    PlayDefaultClip(tokenTextAnim);
+    if (AudioManager* audio = Audio()) {
+        audio->CoinSound();
+    }
+}
+
+void ScoreManager::IncrementGem(int gemType) {
+    if (GameIsOver()) {
+        return;
+    }
+    switch (gemType) {
+        case 1:
+            DatabaseHelper::AddGem1(1);
+            break;
+        case 2:
+            DatabaseHelper::AddGem2(1);
+            break;
+        case 3:
+            DatabaseHelper::AddGem3(1);
+            break;
+        case 4:
+            DatabaseHelper::AddGem4(1);
+            break;
+        default:
+            break;  // not a gem kind: nothing to credit, the labels still refresh
+    }
+    UpdateTokenText();
+    if (AudioManager* audio = Audio()) {
+        audio->CollectGemSound();
+    }
+}
+
+void ScoreManager::DecrementToken(int decreaseValue) {
+    // Negating the most negative int would overflow; the record saturates either way.
+    const std::int64_t amount = -static_cast<std::int64_t>(decreaseValue);
+    DatabaseHelper::AddCoin(static_cast<int>(std::clamp<std::int64_t>(
+        amount, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    Show(tokenText, DatabaseHelper::GetCoin());
+}
+
+void ScoreManager::UpdateTokenText() {
+    const UserModel record =
+        DatabaseHelper::GetUserModel().value_or(DatabaseHelper::FirstLoginRecord());
+    Show(tokenText, record.Coin);
+    Show(gem1Text, record.Gem1);
+    Show(gem2Text, record.Gem2);
+    Show(gem3Text, record.Gem3);
+    Show(gem4Text, record.Gem4);
+    if (CannonController* catalogue = scene().FindObjectOfType<CannonController>()) {
+        Show(damageText, catalogue->GetActiveCannon().CannonDamage);
+    }
+}
+
+void ScoreManager::ClearScoreText() {
+    Show(scoreText, std::string());
+}
+
+platform::GameObject* ScoreManager::GemIcon(int gemType) const {
+    switch (gemType) {
+        case 1:
+            return gem1Icon;
+        case 2:
+            return gem2Icon;
+        case 3:
+            return gem3Icon;
+        case 4:
+            return gem4Icon;
+        default:
+            return nullptr;
+    }
+}
+
+const platform::Template* ScoreManager::GemTemplate(int gemType) const {
+    switch (gemType) {
+        case 1:
+            return &gem1Object;
+        case 2:
+            return &gem2Object;
+        case 3:
+            return &gem3Object;
+        case 4:
+            return &gem4Object;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace skyvolley
