@@ -111,7 +111,11 @@ Selectable* MatchingWidget(const GameObject& object, std::string_view name) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on operator+ with a literal here.
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '"').append(text).append(1, '"');
+    return quoted;
 }
 
 }  // namespace
