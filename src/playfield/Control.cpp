@@ -160,6 +160,9 @@ void Control::Shoot() {
     tempBallCount -= 1;
     UpdateBallCounterText();
     if (activeCannon != nullptr && activeCannon->CannonBullet) {
+        if (gameObjectPool == nullptr) {
+            gameObjectPool = scene().Find("GameObjectPool");
+        }
         platform::GameObject& ball = scene().Instantiate(
             activeCannon->CannonBullet, gameObject().position(), {}, gameObjectPool);
         if (auto* body = ball.GetComponent<platform::Rigidbody>()) {

@@ -27,6 +27,9 @@ class CannonController : public platform::Component {
     // False for the blank description: a cannon that has no object of its own to show.
     bool IsCatalogueEntry(const Cannon* cannon) const;
 
+    // The shop's confirm-then-buy-or-select flow. Not built yet: it needs the cannon buying
+    // rules of DatabaseHelper (BuyNewCannon, SetActiveCannon), which do not exist so far.
+    // Declared only; nothing may bind or call these until they are defined.
     void SureModal(int cannonId);
     void BuyOrSelectCannon(int cannonId);
 
