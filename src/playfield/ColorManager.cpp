@@ -35,6 +35,7 @@ void ColorManager::Coloring(platform::MeshRenderer* renderer, platform::Label* h
     CannonController* catalogue = scene().FindObjectOfType<CannonController>();
     const int damage = catalogue != nullptr ? catalogue->GetActiveCannon().CannonDamage : 0;
     const int band = BandFor(hp, damage);
+    ReportShortListsOnce();
     if (renderer != nullptr && !materials.empty()) {
         renderer->material = materials[ClampedIndex(band, materials.size())];
     }
@@ -44,18 +45,19 @@ void ColorManager::Coloring(platform::MeshRenderer* renderer, platform::Label* h
 }
 
 std::size_t ColorManager::ClampedIndex(int band, std::size_t listSize) {
-    const auto index = static_cast<std::size_t>(band);
-    if (index < listSize) {
-        return index;
+    return std::min(static_cast<std::size_t>(band), listSize - 1);
+}
+
+void ColorManager::ReportShortListsOnce() {
+    constexpr std::size_t kBands = kBandHits.size() + 1;
+    if (reportedShortList_ || (materials.size() >= kBands && textColors.size() >= kBands)) {
+        return;
     }
-    // A short list is a scene mistake; the block still gets the nearest look.
-    if (!reportedShortList_) {
-        reportedShortList_ = true;
-        platform::Log::Line("ColorManager: " + std::to_string(materials.size()) +
-                            " materials and " + std::to_string(textColors.size()) +
-                            " text colours set, 9 of each are needed; using the last one");
-    }
-    return listSize - 1;
+    // A scene mistake: blocks in the missing bands get the look of the last band there is.
+    reportedShortList_ = true;
+    platform::Log::Line("ColorManager: " + std::to_string(materials.size()) + " materials and " +
+                        std::to_string(textColors.size()) + " text colours set, " +
+                        std::to_string(kBands) + " of each are needed");
 }
 
 }  // namespace skyvolley

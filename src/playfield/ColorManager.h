@@ -24,7 +24,8 @@ class ColorManager : public platform::Component {
     void Coloring(platform::MeshRenderer* renderer, platform::Label* hpText, int hp);
 
   private:
-    std::size_t ClampedIndex(int band, std::size_t listSize);
+    static std::size_t ClampedIndex(int band, std::size_t listSize);
+    void ReportShortListsOnce();
     bool reportedShortList_ = false;
 };
 

@@ -83,6 +83,12 @@ TEST(ColorManagerColoring, ShortListsGiveTheLastEntryAndAreReportedOnce) {
     EXPECT_EQ(renderer.material, "block.band2");
     EXPECT_EQ(label.color, field.colours->textColors[1]);
     EXPECT_EQ(field.prefs.LinesContaining("ColorManager"), 1u);
+
+    // With nothing set at all the block keeps its look, and nothing breaks.
+    field.colours->materials.clear();
+    field.colours->textColors.clear();
+    field.colours->Coloring(&renderer, &label, 5);
+    EXPECT_EQ(renderer.material, "block.band2");
 }
 
 }  // namespace
