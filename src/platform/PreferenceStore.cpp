@@ -1,5 +1,7 @@
 #include "platform/PreferenceStore.h"
 
+#include <functional>
+
 #include <sqlite3.h>
 
 #include <climits>
@@ -432,23 +434,16 @@ bool PreferenceStore::FinishWrite(sqlite3_stmt* statement, std::string_view acti
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    if (!ready_) {
-        return false;
-    }
-    sqlite3_stmt* statement = upsert_.get();
-    ResetOnExit reset(statement);
-    int rc = BindText(statement, 1, key);
-    if (rc == SQLITE_OK) {
-        rc = BindText(statement, 2, value);
-    }
-    if (rc != SQLITE_OK) {
-        LogFailure("storing", key, rc);
-        return false;
-    }
-    return FinishWrite(statement, "storing", key);
+    return Upsert(key, [value](sqlite3_stmt* statement) { return BindText(statement, 2, value); });
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
+    return Upsert(
+        key, [value](sqlite3_stmt* statement) { return sqlite3_bind_int64(statement, 2, value); });
+}
+
+bool PreferenceStore::Upsert(std::string_view key,
+                             const std::function<int(sqlite3_stmt*)>& bindValue) {
     if (!ready_) {
         return false;
     }
@@ -456,7 +451,7 @@ bool PreferenceStore::SetInt(std::string_view key, int value) {
     ResetOnExit reset(statement);
     int rc = BindText(statement, 1, key);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_bind_int64(statement, 2, value);
+        rc = bindValue(statement);
     }
     if (rc != SQLITE_OK) {
         LogFailure("storing", key, rc);

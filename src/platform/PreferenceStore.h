@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,8 @@ class PreferenceStore {
                                                     std::filesystem::path file, bool persistent,
                                                     OpenFailure& failure, std::string& reason);
     int Prepare();
+    // Stores key with the value that bindValue binds as parameter 2 of the upsert.
+    bool Upsert(std::string_view key, const std::function<int(sqlite3_stmt*)>& bindValue);
     bool FinishWrite(sqlite3_stmt* statement, std::string_view action, std::string_view key);
     void LogFailure(std::string_view action, std::string_view key, int rc) const;
 
