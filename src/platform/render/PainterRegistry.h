@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Vector3.h"
+#include "platform/render/Renderer2D.h"
+#include "platform/ui/UiGeometry.h"
+
+namespace platform {
+
+class TextPainter;
+
+// What a painter is asked to draw. The renderer's current space is set up so that the picture
+// is centred on the origin with the given size (reference pixels, y down), already turned and
+// moved to its place; the painter only draws its shapes.
+struct Paint {
+    std::string_view key;    // the sprite, material or effect key, "block.band3"
+    std::string_view shape;  // a mesh's shape ("box", "sphere"), empty for pictures
+    UiVector size;           // width and height of the picture
+    Color tint = Color::White();
+    double time = 0.0;           // game time, for idle motion
+    double age = -1.0;           // seconds since its effect or clip started; negative when idle
+    float progress = 0.0f;       // age over the effect's duration, 0 to 1
+    Vector3 spin;                // the object's world rotation (degrees), for looks that turn
+    float value = 1.0f;          // a toggle's 1/0, a slider's 0..1, a filled image's share
+    float pixelsPerUnit = 1.0f;  // an image's pixels-per-unit multiplier: detail density
+    bool pressed = false;
+    bool dimmed = false;     // cannot be pressed right now
+    bool world = false;      // drawn in the play field (looks may move more there than on menus)
+    std::uint32_t seed = 0;  // stable per object, for looks with a random pattern
+    TextPainter* text = nullptr;  // for painters that letter their picture
+
+    UiRect bounds() const { return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}; }
+};
+
+using Painter = std::function<void(Renderer2D&, const Paint&)>;
+
+// Where the platform finds how to draw a key. The game registers its looks here; the
+// platform never needs to know them. A family ("ball.") serves every key that starts with
+// it; an exact key wins over a family, and a longer family over a shorter one.
+class PainterRegistry {
+  public:
+    void Register(std::string key, Painter painter);
+    void RegisterFamily(std::string prefix, Painter painter);
+
+    // nullptr when nothing serves the key.
+    const Painter* Find(std::string_view key) const;
+    bool Has(std::string_view key) const { return Find(key) != nullptr; }
+
+  private:
+    std::unordered_map<std::string, Painter> exact_;
+    std::vector<std::pair<std::string, Painter>> families_;  // longest prefix first
+};
+
+}  // namespace platform

@@ -1,0 +1,613 @@
+#include "platform/render/Renderer2D.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace platform {
+
+namespace {
+
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+// A batch is sent once it holds this many vertices, to keep SDL's own buffers modest.
+constexpr std::size_t kBatchVertexLimit = 1u << 15;
+
+std::uint8_t ToByte(float value) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+UiVector Normalized(UiVector v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    return length > 1e-6f ? UiVector{v.x / length, v.y / length} : UiVector{};
+}
+
+}  // namespace
+
+Affine Affine::operator*(const Affine& first) const {
+    return {a * first.a + c * first.b,        b * first.a + d * first.b,
+            a * first.c + c * first.d,        b * first.c + d * first.d,
+            a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
+}
+
+float Affine::ScaleFactor() const {
+    return std::sqrt(std::abs(a * d - b * c));
+}
+
+Renderer2D::Renderer2D(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+void Renderer2D::Fail(const std::string& what) {
+    if (error_.empty()) {
+        error_ = what + ": " + SDL_GetError();
+    }
+}
+
+void Renderer2D::BeginFrame(const Viewport& viewport, Color barColor) {
+    viewport_ = viewport;
+    stack_.clear();
+    filter_ = {};
+    transform_ = {viewport.scale(),   0.0f, 0.0f, viewport.scale(), viewport.offset().x,
+                  viewport.offset().y};
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+    drawCalls_ = 0;
+    verticesSent_ = 0;
+    error_.clear();
+
+    if (SDL_RenderSetClipRect(renderer_, nullptr) != 0) {
+        Fail("SDL_RenderSetClipRect");
+    }
+    if (SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND) != 0) {
+        Fail("SDL_SetRenderDrawBlendMode");
+    }
+    const SDL_Color bars = Filtered(barColor);
+    if (SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255) != 0 ||
+        SDL_RenderClear(renderer_) != 0) {
+        Fail("SDL_RenderClear");
+    }
+    const PixelRect area = viewport.area();
+    screenClip_ = {area.x, area.y, area.width, area.height};
+    ApplyClip(screenClip_);
+}
+
+bool Renderer2D::EndFrame(std::string& error) {
+    Flush();
+    if (!error_.empty()) {
+        error = error_;
+        return false;
+    }
+    return true;
+}
+
+void Renderer2D::Save() {
+    stack_.push_back({transform_, filter_});
+}
+
+void Renderer2D::Restore() {
+    if (stack_.empty()) {
+        return;
+    }
+    transform_ = stack_.back().transform;
+    filter_ = stack_.back().filter;
+    stack_.pop_back();
+}
+
+void Renderer2D::Translate(UiVector offset) {
+    transform_ = transform_ * Affine{1.0f, 0.0f, 0.0f, 1.0f, offset.x, offset.y};
+}
+
+void Renderer2D::Rotate(float degreesCounterClockwise) {
+    // Screen y runs down, so a turn that looks counter-clockwise has a negative angle here.
+    const float angle = -degreesCounterClockwise * kDegrees;
+    const float cs = std::cos(angle);
+    const float sn = std::sin(angle);
+    transform_ = transform_ * Affine{cs, sn, -sn, cs, 0.0f, 0.0f};
+}
+
+void Renderer2D::Scale(float sx, float sy) {
+    transform_ = transform_ * Affine{sx, 0.0f, 0.0f, sy, 0.0f, 0.0f};
+}
+
+void Renderer2D::MultiplyAlpha(float alpha) {
+    filter_.alpha *= std::clamp(alpha, 0.0f, 1.0f);
+}
+
+void Renderer2D::Desaturate(float amount) {
+    filter_.saturation *= 1.0f - std::clamp(amount, 0.0f, 1.0f);
+}
+
+void Renderer2D::MultiplyBrightness(float factor) {
+    filter_.brightness *= std::max(factor, 0.0f);
+}
+
+SDL_Color Renderer2D::Filtered(Color color) const {
+    float r = color.r * filter_.brightness;
+    float g = color.g * filter_.brightness;
+    float b = color.b * filter_.brightness;
+    if (filter_.saturation < 1.0f) {
+        const float grey = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+        r = grey + (r - grey) * filter_.saturation;
+        g = grey + (g - grey) * filter_.saturation;
+        b = grey + (b - grey) * filter_.saturation;
+    }
+    return {ToByte(r), ToByte(g), ToByte(b), ToByte(color.a * filter_.alpha)};
+}
+
+void Renderer2D::ApplyClip(const SDL_Rect& rect) {
+    if (SDL_RenderSetClipRect(renderer_, &rect) != 0) {
+        Fail("SDL_RenderSetClipRect");
+    }
+}
+
+void Renderer2D::ClipTo(UiRect rect) {
+    Flush();
+    const std::array<UiVector, 4> corners{
+        transform_.Apply(rect.position()),
+        transform_.Apply({rect.right(), rect.top()}),
+        transform_.Apply({rect.right(), rect.bottom()}),
+        transform_.Apply({rect.left(), rect.bottom()}),
+    };
+    float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
+    for (const UiVector& corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        top = std::min(top, corner.y);
+        bottom = std::max(bottom, corner.y);
+    }
+    SDL_Rect wanted{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), 0, 0};
+    wanted.w = static_cast<int>(std::ceil(right)) - wanted.x;
+    wanted.h = static_cast<int>(std::ceil(bottom)) - wanted.y;
+    SDL_Rect clipped{};
+    if (SDL_IntersectRect(&wanted, &screenClip_, &clipped) == SDL_FALSE) {
+        clipped = {screenClip_.x, screenClip_.y, 0, 0};
+    }
+    ApplyClip(clipped);
+}
+
+void Renderer2D::ResetClip() {
+    Flush();
+    ApplyClip(screenClip_);
+}
+
+void Renderer2D::UseTexture(SDL_Texture* texture) {
+    if (texture != batchTexture_ || vertices_.size() >= kBatchVertexLimit) {
+        Flush();
+        batchTexture_ = texture;
+    }
+}
+
+int Renderer2D::AddVertex(UiVector outputPoint, SDL_Color color, SDL_FPoint uv) {
+    vertices_.push_back({{outputPoint.x, outputPoint.y}, color, uv});
+    return static_cast<int>(vertices_.size() - 1);
+}
+
+void Renderer2D::AddTriangle(int a, int b, int c) {
+    indices_.push_back(a);
+    indices_.push_back(b);
+    indices_.push_back(c);
+}
+
+void Renderer2D::Flush() {
+    if (indices_.empty()) {
+        vertices_.clear();
+        return;
+    }
+    if (SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
+                           static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size())) != 0) {
+        Fail("SDL_RenderGeometry");
+    }
+    ++drawCalls_;
+    verticesSent_ += vertices_.size();
+    vertices_.clear();
+    indices_.clear();
+}
+
+int Renderer2D::CircleSegments(float radius) const {
+    const float pixels = std::abs(radius) * PixelScale();
+    return std::clamp(static_cast<int>(std::ceil(std::sqrt(pixels) * 5.0f)), 8, 96);
+}
+
+// The shape is filled up to half a fringe inside its outline; the fringe then fades from the
+// colour to nothing across the outline, which is what anti-aliases the edge.
+void Renderer2D::FillConvex(std::span<const UiVector> points, std::span<const Color> colors,
+                            float fringePixels) {
+    EmitPolygon(points, colors, fringePixels, nullptr);
+}
+
+void Renderer2D::FillStarShaped(UiVector center, std::span<const UiVector> points, Color color) {
+    shapeColors_.assign(points.size(), color);
+    EmitPolygon(points, shapeColors_, 1.0f, &center);
+}
+
+void Renderer2D::EmitPolygon(std::span<const UiVector> points, std::span<const Color> colors,
+                             float fringePixels, const UiVector* fanCenter) {
+    const std::size_t count = points.size();
+    if (count < 3 || colors.size() < count || filter_.alpha <= 0.0f) {
+        return;
+    }
+    UseTexture(nullptr);
+    outputPoints_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        outputPoints_[i] = transform_.Apply(points[i]);
+    }
+    // Which way the outline runs decides which side of each edge is outside.
+    float area = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const UiVector& p = outputPoints_[i];
+        const UiVector& q = outputPoints_[(i + 1) % count];
+        area += p.x * q.y - q.x * p.y;
+    }
+    if (std::abs(area) < 1e-4f) {
+        return;
+    }
+    const float outward = area > 0.0f ? 1.0f : -1.0f;
+    normals_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const UiVector edge = Normalized(outputPoints_[(i + 1) % count] - outputPoints_[i]);
+        normals_[i] = {edge.y * outward, -edge.x * outward};
+    }
+    colorScratch_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        colorScratch_[i] = Filtered(colors[i]);
+    }
+
+    const float half = std::max(fringePixels, 0.0f) * 0.5f;
+    const int first = static_cast<int>(vertices_.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const UiVector n0 = normals_[(i + count - 1) % count];
+        const UiVector n1 = normals_[i];
+        UiVector n{(n0.x + n1.x) * 0.5f, (n0.y + n1.y) * 0.5f};
+        // Stretch the averaged normal so that the fringe keeps its width at sharp corners.
+        const float lengthSquared = n.x * n.x + n.y * n.y;
+        const float stretch = lengthSquared > 1e-6f ? std::min(1.0f / lengthSquared, 16.0f) : 1.0f;
+        n = n * stretch;
+        SDL_Color clear = colorScratch_[i];
+        clear.a = 0;
+        AddVertex(outputPoints_[i] - n * half, colorScratch_[i]);
+        AddVertex(outputPoints_[i] + n * half, half > 0.0f ? clear : colorScratch_[i]);
+    }
+    if (fanCenter != nullptr) {
+        SDL_Color centreColor = colorScratch_[0];
+        const int centre = AddVertex(transform_.Apply(*fanCenter), centreColor);
+        for (std::size_t i = 0; i < count; ++i) {
+            AddTriangle(centre, first + static_cast<int>(2 * i),
+                        first + static_cast<int>(2 * ((i + 1) % count)));
+        }
+    } else {
+        for (std::size_t i = 2; i < count; ++i) {
+            AddTriangle(first, first + static_cast<int>(2 * (i - 1)),
+                        first + static_cast<int>(2 * i));
+        }
+    }
+    if (half <= 0.0f) {
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const int inner0 = first + static_cast<int>(2 * i);
+        const int inner1 = first + static_cast<int>(2 * ((i + 1) % count));
+        AddTriangle(inner0, inner0 + 1, inner1 + 1);
+        AddTriangle(inner0, inner1 + 1, inner1);
+    }
+}
+
+void Renderer2D::FillConvex(std::span<const UiVector> points, Color color, float fringePixels) {
+    shapeColors_.assign(points.size(), color);
+    FillConvex(points, shapeColors_, fringePixels);
+}
+
+void Renderer2D::FillTriangle(UiVector a, UiVector b, UiVector c, Color color) {
+    const std::array<UiVector, 3> points{a, b, c};
+    FillConvex(points, color);
+}
+
+void Renderer2D::FillRect(UiRect rect, Color color) {
+    FillRectGradient(rect, color, color);
+}
+
+void Renderer2D::FillRectGradient(UiRect rect, Color top, Color bottom) {
+    const std::array<UiVector, 4> points{rect.position(), UiVector{rect.right(), rect.top()},
+                                         UiVector{rect.right(), rect.bottom()},
+                                         UiVector{rect.left(), rect.bottom()}};
+    const std::array<Color, 4> colors{top, top, bottom, bottom};
+    FillConvex(points, colors);
+}
+
+void Renderer2D::FillRectHorizontalGradient(UiRect rect, Color left, Color right) {
+    const std::array<UiVector, 4> points{rect.position(), UiVector{rect.right(), rect.top()},
+                                         UiVector{rect.right(), rect.bottom()},
+                                         UiVector{rect.left(), rect.bottom()}};
+    const std::array<Color, 4> colors{left, right, right, left};
+    FillConvex(points, colors);
+}
+
+void Renderer2D::RoundedRectPoints(UiRect rect, float radius, std::vector<UiVector>& out) const {
+    out.clear();
+    const float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
+    if (r <= 0.01f) {
+        out.insert(out.end(),
+                   {rect.position(), UiVector{rect.right(), rect.top()},
+                    UiVector{rect.right(), rect.bottom()}, UiVector{rect.left(), rect.bottom()}});
+        return;
+    }
+    const int perCorner = std::max(2, CircleSegments(r) / 4);
+    const std::array<UiVector, 4> centres{UiVector{rect.left() + r, rect.top() + r},
+                                          UiVector{rect.right() - r, rect.top() + r},
+                                          UiVector{rect.right() - r, rect.bottom() - r},
+                                          UiVector{rect.left() + r, rect.bottom() - r}};
+    // Corners clockwise on screen from the top left: 180..270, 270..360, 0..90, 90..180 degrees
+    // with y running down.
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = (180.0f + 90.0f * static_cast<float>(corner)) * kDegrees;
+        for (int i = 0; i <= perCorner; ++i) {
+            const float angle =
+                start + (90.0f * kDegrees) * static_cast<float>(i) / static_cast<float>(perCorner);
+            out.push_back(
+                {centres[corner].x + std::cos(angle) * r, centres[corner].y + std::sin(angle) * r});
+        }
+    }
+}
+
+void Renderer2D::FillRoundedRect(UiRect rect, float radius, Color color) {
+    FillRoundedRectGradient(rect, radius, color, color);
+}
+
+void Renderer2D::FillRoundedRectGradient(UiRect rect, float radius, Color top, Color bottom) {
+    if (rect.width <= 0.0f || rect.height <= 0.0f) {
+        return;
+    }
+    std::vector<UiVector> points;
+    points.swap(shapeScratch_);
+    RoundedRectPoints(rect, radius, points);
+    shapeColors_.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        shapeColors_[i] = Mix(top, bottom, (points[i].y - rect.top()) / rect.height);
+    }
+    std::vector<Color> colors;
+    colors.swap(shapeColors_);
+    FillConvex(points, colors);
+    points.swap(shapeScratch_);
+    colors.swap(shapeColors_);
+}
+
+void Renderer2D::FillCircle(UiVector center, float radius, Color color) {
+    FillEllipse(center, radius, radius, color);
+}
+
+void Renderer2D::FillCircleGradient(UiVector center, float radius, Color top, Color bottom) {
+    if (radius <= 0.0f) {
+        return;
+    }
+    const int segments = CircleSegments(radius);
+    std::vector<UiVector> points;
+    points.swap(shapeScratch_);
+    points.clear();
+    std::vector<Color> colors;
+    colors.swap(shapeColors_);
+    colors.clear();
+    for (int i = 0; i < segments; ++i) {
+        const float angle =
+            2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+        const UiVector p{center.x + std::cos(angle) * radius, center.y + std::sin(angle) * radius};
+        points.push_back(p);
+        colors.push_back(Mix(top, bottom, (p.y - (center.y - radius)) / (2.0f * radius)));
+    }
+    FillConvex(points, colors);
+    points.swap(shapeScratch_);
+    colors.swap(shapeColors_);
+}
+
+void Renderer2D::FillEllipse(UiVector center, float radiusX, float radiusY, Color color) {
+    if (radiusX <= 0.0f || radiusY <= 0.0f) {
+        return;
+    }
+    const int segments = CircleSegments(std::max(radiusX, radiusY));
+    std::vector<UiVector> points;
+    points.swap(shapeScratch_);
+    points.clear();
+    for (int i = 0; i < segments; ++i) {
+        const float angle =
+            2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+        points.push_back(
+            {center.x + std::cos(angle) * radiusX, center.y + std::sin(angle) * radiusY});
+    }
+    FillConvex(points, color);
+    points.swap(shapeScratch_);
+}
+
+void Renderer2D::FillRing(UiVector center, float innerRadius, float outerRadius, Color color,
+                          float startDegrees, float endDegrees) {
+    if (outerRadius <= innerRadius || filter_.alpha <= 0.0f) {
+        return;
+    }
+    UseTexture(nullptr);
+    const float sweep = std::clamp(endDegrees - startDegrees, -360.0f, 360.0f);
+    const bool closed = std::abs(sweep) >= 359.99f;
+    const int segments = std::max(
+        3, static_cast<int>(std::ceil(CircleSegments(outerRadius) * std::abs(sweep) / 360.0f)));
+    // Four radii per spoke: the fringe inside the inner edge, the two edges of the solid band,
+    // the fringe outside the outer edge.
+    const float fringe = 0.5f / std::max(PixelScale(), 1e-4f);
+    const std::array<float, 4> radii{std::max(innerRadius - fringe, 0.0f), innerRadius + fringe,
+                                     outerRadius - fringe, outerRadius + fringe};
+    const SDL_Color solid = Filtered(color);
+    SDL_Color clear = solid;
+    clear.a = 0;
+    const std::array<SDL_Color, 4> shades{innerRadius > 0.0f ? clear : solid, solid, solid, clear};
+    const int spokes = closed ? segments : segments + 1;
+    const int first = static_cast<int>(vertices_.size());
+    for (int i = 0; i < spokes; ++i) {
+        // Counter-clockwise on screen means decreasing angle with y running down.
+        const float angle =
+            -(startDegrees + sweep * static_cast<float>(i) / static_cast<float>(segments)) *
+            kDegrees;
+        const UiVector direction{std::cos(angle), std::sin(angle)};
+        for (int k = 0; k < 4; ++k) {
+            AddVertex(transform_.Apply(center + direction * radii[k]), shades[k]);
+        }
+    }
+    for (int i = 0; i < segments; ++i) {
+        const int a = first + 4 * i;
+        const int b = first + 4 * ((i + 1) % spokes);
+        for (int k = 0; k < 3; ++k) {
+            AddTriangle(a + k, b + k, b + k + 1);
+            AddTriangle(a + k, b + k + 1, a + k + 1);
+        }
+    }
+}
+
+void Renderer2D::FillRadial(UiVector center, float radius, std::span<const GradientStop> stops) {
+    if (stops.empty() || radius <= 0.0f || filter_.alpha <= 0.0f) {
+        return;
+    }
+    UseTexture(nullptr);
+    const int segments = CircleSegments(radius);
+    const int centre = AddVertex(transform_.Apply(center), Filtered(stops.front().color));
+    int previousRing = -1;
+    for (const GradientStop& stop : stops) {
+        if (stop.t <= 0.0f) {
+            continue;
+        }
+        const SDL_Color shade = Filtered(stop.color);
+        const int ring = static_cast<int>(vertices_.size());
+        for (int i = 0; i < segments; ++i) {
+            const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
+                                static_cast<float>(segments);
+            AddVertex(transform_.Apply(center + UiVector{std::cos(angle), std::sin(angle)} *
+                                                    (radius * stop.t)),
+                      shade);
+        }
+        for (int i = 0; i < segments; ++i) {
+            const int j = (i + 1) % segments;
+            if (previousRing < 0) {
+                AddTriangle(centre, ring + i, ring + j);
+            } else {
+                AddTriangle(previousRing + i, ring + i, ring + j);
+                AddTriangle(previousRing + i, ring + j, previousRing + j);
+            }
+        }
+        previousRing = ring;
+    }
+}
+
+void Renderer2D::FillTerrain(std::span<const UiVector> skyline, float bottom, Color top,
+                             Color bottomColor) {
+    if (skyline.size() < 2 || filter_.alpha <= 0.0f) {
+        return;
+    }
+    UseTexture(nullptr);
+    float highest = bottom;
+    for (const UiVector& p : skyline) {
+        highest = std::min(highest, p.y);
+    }
+    const float span = std::max(bottom - highest, 1e-3f);
+    const float fringe = 1.0f / std::max(PixelScale(), 1e-4f);
+    const int first = static_cast<int>(vertices_.size());
+    // Per skyline point: the point itself, the ground below it, and a point a pixel above
+    // that fades to nothing.
+    for (const UiVector& p : skyline) {
+        const SDL_Color shade = Filtered(Mix(top, bottomColor, (p.y - highest) / span));
+        SDL_Color clear = shade;
+        clear.a = 0;
+        AddVertex(transform_.Apply({p.x, p.y + fringe * 0.5f}), shade);
+        AddVertex(transform_.Apply({p.x, bottom}), Filtered(bottomColor));
+        AddVertex(transform_.Apply({p.x, p.y - fringe * 0.5f}), clear);
+    }
+    for (std::size_t i = 0; i + 1 < skyline.size(); ++i) {
+        const int a = first + static_cast<int>(3 * i);
+        const int b = a + 3;
+        AddTriangle(a, b, b + 1);
+        AddTriangle(a, b + 1, a + 1);
+        AddTriangle(a + 2, b + 2, b);
+        AddTriangle(a + 2, b, a);
+    }
+}
+
+void Renderer2D::Line(UiVector from, UiVector to, float width, Color color) {
+    const UiVector along = Normalized(to - from);
+    if (along == UiVector{}) {
+        FillCircle(from, width * 0.5f, color);
+        return;
+    }
+    const float r = width * 0.5f;
+    const int capSegments = std::max(2, CircleSegments(r) / 2);
+    const float base = std::atan2(along.y, along.x);
+    std::vector<UiVector> points;
+    points.swap(shapeScratch_);
+    points.clear();
+    // A capsule: half a circle around `to`, then half a circle around `from`.
+    for (int end = 0; end < 2; ++end) {
+        const UiVector centre = end == 0 ? to : from;
+        const float start =
+            base - std::numbers::pi_v<float> * 0.5f + (end == 0 ? 0.0f : std::numbers::pi_v<float>);
+        for (int i = 0; i <= capSegments; ++i) {
+            const float angle = start + std::numbers::pi_v<float> * static_cast<float>(i) /
+                                            static_cast<float>(capSegments);
+            points.push_back({centre.x + std::cos(angle) * r, centre.y + std::sin(angle) * r});
+        }
+    }
+    FillConvex(points, color);
+    points.swap(shapeScratch_);
+}
+
+void Renderer2D::Glow(UiVector center, float radius, Color color) {
+    const std::array<GradientStop, 4> stops{GradientStop{0.0f, color},
+                                            GradientStop{0.3f, WithAlpha(color, color.a * 0.55f)},
+                                            GradientStop{0.65f, WithAlpha(color, color.a * 0.18f)},
+                                            GradientStop{1.0f, WithAlpha(color, 0.0f)}};
+    FillRadial(center, radius, stops);
+}
+
+void Renderer2D::Shadow(UiRect rect, float radius, float blur, Color color) {
+    std::vector<UiVector> points;
+    points.swap(shapeScratch_);
+    RoundedRectPoints(rect, radius, points);
+    // A fringe wider than the shape would turn its inner outline inside out.
+    const float widest = std::min(rect.width, rect.height) * PixelScale();
+    FillConvex(points, color, std::clamp(blur * PixelScale(), 1.0f, std::max(widest, 1.0f)));
+    points.swap(shapeScratch_);
+}
+
+void Renderer2D::DrawTexture(SDL_Texture* texture, UiRect dest, Color tint) {
+    if (texture == nullptr || filter_.alpha <= 0.0f) {
+        return;
+    }
+    UseTexture(texture);
+    const SDL_Color shade = Filtered(tint);
+    const int a = AddVertex(transform_.Apply(dest.position()), shade, {0.0f, 0.0f});
+    const int b = AddVertex(transform_.Apply({dest.right(), dest.top()}), shade, {1.0f, 0.0f});
+    const int c = AddVertex(transform_.Apply({dest.right(), dest.bottom()}), shade, {1.0f, 1.0f});
+    const int d = AddVertex(transform_.Apply({dest.left(), dest.bottom()}), shade, {0.0f, 1.0f});
+    AddTriangle(a, b, c);
+    AddTriangle(a, c, d);
+}
+
+Color Mix(Color a, Color b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+Color WithAlpha(Color color, float alpha) {
+    color.a = alpha;
+    return color;
+}
+
+Color Lighten(Color color, float amount) {
+    const Color white{1.0f, 1.0f, 1.0f, color.a};
+    return Mix(color, white, amount);
+}
+
+Color Darken(Color color, float amount) {
+    const Color black{0.0f, 0.0f, 0.0f, color.a};
+    return Mix(color, black, amount);
+}
+
+Color FromHex(unsigned rgb, float alpha) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+            static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
+            alpha};
+}
+
+}  // namespace platform

@@ -1,0 +1,170 @@
+#include "platform/render/TextCache.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/Log.h"
+
+namespace platform {
+
+namespace {
+
+// Sizes are set before every use, so one open face per weight serves every size.
+constexpr int kOpeningSize = 32;
+
+std::string MissingFontMessage(const std::filesystem::path& file) {
+    return "font file " + file.string() +
+           " is missing (install the fonts-dejavu-core package, or pass other font files)";
+}
+
+TTF_Font* OpenFont(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = MissingFontMessage(file);
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(file.string().c_str(), kOpeningSize);
+    if (font == nullptr) {
+        error = "cannot open font " + file.string() + ": " + TTF_GetError();
+    }
+    return font;
+}
+
+}  // namespace
+
+std::unique_ptr<TextCache> TextCache::Create(SDL_Renderer* renderer, std::string& error,
+                                             const FontFiles& files, std::size_t capacity) {
+    if (renderer == nullptr) {
+        error = "text cache: no renderer";
+        return nullptr;
+    }
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return nullptr;
+    }
+    TTF_Font* regular = OpenFont(files.regular, error);
+    TTF_Font* bold = regular != nullptr ? OpenFont(files.bold, error) : nullptr;
+    if (regular == nullptr || bold == nullptr) {
+        if (regular != nullptr) {
+            TTF_CloseFont(regular);
+        }
+        TTF_Quit();
+        return nullptr;
+    }
+    return std::unique_ptr<TextCache>(
+        new TextCache(renderer, regular, bold, std::max<std::size_t>(capacity, 1)));
+}
+
+TextCache::TextCache(SDL_Renderer* renderer, TTF_Font* regular, TTF_Font* bold,
+                     std::size_t capacity)
+    : renderer_(renderer), regular_(regular), bold_(bold), capacity_(capacity) {}
+
+TextCache::~TextCache() {
+    EndFrame();
+    for (Entry& entry : order_) {
+        SDL_DestroyTexture(entry.text.texture);
+    }
+    TTF_CloseFont(regular_);
+    TTF_CloseFont(bold_);
+    TTF_Quit();
+}
+
+TTF_Font* TextCache::FontAt(int pixelSize, bool bold) {
+    TTF_Font* font = bold ? bold_ : regular_;
+    int& current = bold ? boldSize_ : regularSize_;
+    if (current != pixelSize) {
+        if (TTF_SetFontSize(font, pixelSize) != 0) {
+            ReportOnce(
+                "size" + std::to_string(pixelSize),
+                "cannot set the font size " + std::to_string(pixelSize) + ": " + TTF_GetError());
+            return nullptr;
+        }
+        current = pixelSize;
+    }
+    return font;
+}
+
+int TextCache::Ascent(int pixelSize, bool bold) {
+    TTF_Font* font = FontAt(std::clamp(pixelSize, kMinimumPixelSize, kMaximumPixelSize), bold);
+    return font != nullptr ? TTF_FontAscent(font) : pixelSize;
+}
+
+int TextCache::LineHeight(int pixelSize, bool bold) {
+    TTF_Font* font = FontAt(std::clamp(pixelSize, kMinimumPixelSize, kMaximumPixelSize), bold);
+    return font != nullptr ? TTF_FontHeight(font) : pixelSize;
+}
+
+const TextCache::Text* TextCache::Get(std::string_view text, int pixelSize, bool bold) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    pixelSize = std::clamp(pixelSize, kMinimumPixelSize, kMaximumPixelSize);
+    keyScratch_.clear();
+    keyScratch_ += bold ? 'B' : 'R';
+    keyScratch_ += std::to_string(pixelSize);
+    keyScratch_ += '\x1f';
+    keyScratch_ += text;
+    if (const auto found = entries_.find(keyScratch_); found != entries_.end()) {
+        order_.splice(order_.begin(), order_, found->second);
+        return &found->second->text;
+    }
+    return Render(keyScratch_, text, pixelSize, bold);
+}
+
+const TextCache::Text* TextCache::Render(std::string key, std::string_view text, int pixelSize,
+                                         bool bold) {
+    if (reported_.contains(key)) {
+        return nullptr;  // failed before; do not retry every frame
+    }
+    TTF_Font* font = FontAt(pixelSize, bold);
+    if (font == nullptr) {
+        return nullptr;
+    }
+    const std::string copy(text);  // SDL_ttf wants a terminated string
+    // Glyphs the face lacks come out as its empty box: never a failure, never a crash.
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, copy.c_str(), SDL_Color{255, 255, 255, 255});
+    ++renderCount_;
+    if (surface == nullptr) {
+        ReportOnce(key, "cannot render the text \"" + copy + "\": " + TTF_GetError());
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    const Text rendered{texture, surface->w, surface->h, TTF_FontAscent(font)};
+    SDL_FreeSurface(surface);
+    if (texture == nullptr) {
+        ReportOnce(key, "cannot make a texture of the text \"" + copy + "\": " + SDL_GetError());
+        return nullptr;
+    }
+    if (SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) != 0) {
+        ReportOnce(key, std::string("cannot blend a text texture: ") + SDL_GetError());
+    }
+    order_.push_front({key, rendered});
+    entries_.emplace(std::move(key), order_.begin());
+    EvictBeyondCapacity();
+    return &order_.front().text;
+}
+
+void TextCache::EvictBeyondCapacity() {
+    while (order_.size() > capacity_) {
+        Entry& oldest = order_.back();
+        evicted_.push_back(oldest.text.texture);
+        entries_.erase(oldest.key);
+        order_.pop_back();
+    }
+}
+
+void TextCache::EndFrame() {
+    for (SDL_Texture* texture : evicted_) {
+        SDL_DestroyTexture(texture);
+    }
+    evicted_.clear();
+}
+
+void TextCache::ReportOnce(const std::string& key, const std::string& what) {
+    if (reported_.emplace(key, true).second) {
+        Log::Line("Text: " + what);
+    }
+}
+
+}  // namespace platform

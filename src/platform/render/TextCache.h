@@ -1,0 +1,92 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+// The two faces every text is set in.
+struct FontFiles {
+    std::filesystem::path regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::filesystem::path bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+// Renders each distinct text once and keeps its texture: the key is the text, the pixel size
+// and the weight. Textures are white, so a label is coloured and faded by the colour it is
+// drawn with and a colour change costs no new rendering. The least recently used textures
+// beyond the capacity are let go; they are destroyed only at the next frame's start, since
+// the current frame's batch may still use them.
+class TextCache {
+  public:
+    static constexpr std::size_t kDefaultCapacity = 384;
+    static constexpr int kMinimumPixelSize = 4;
+    static constexpr int kMaximumPixelSize = 512;
+
+    struct Text {
+        SDL_Texture* texture = nullptr;
+        int width = 0;   // pixels
+        int height = 0;  // pixels: the font's line height
+        int ascent = 0;  // pixels from the top to the baseline
+    };
+
+    // Opens both faces; on failure returns nothing and says why (a missing font names the
+    // file and the package that brings it).
+    static std::unique_ptr<TextCache> Create(SDL_Renderer* renderer, std::string& error,
+                                             const FontFiles& files = {},
+                                             std::size_t capacity = kDefaultCapacity);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The rendered text, or nullptr for an empty text or one that cannot be rendered (said
+    // once in the debug log). Pixel sizes are kept within the bounds above.
+    const Text* Get(std::string_view text, int pixelSize, bool bold);
+    // Line metrics of a face at a size, without rendering anything.
+    int Ascent(int pixelSize, bool bold);
+    int LineHeight(int pixelSize, bool bold);
+
+    // Destroys what was evicted during the last frame; call once the frame has been sent.
+    void EndFrame();
+
+    std::size_t size() const { return entries_.size(); }
+    std::size_t capacity() const { return capacity_; }
+    // How many times a text was actually rendered (not found in the cache).
+    std::size_t renderCount() const { return renderCount_; }
+
+  private:
+    struct Entry {
+        std::string key;
+        Text text;
+    };
+    using Order = std::list<Entry>;
+
+    TextCache(SDL_Renderer* renderer, TTF_Font* regular, TTF_Font* bold, std::size_t capacity);
+    TTF_Font* FontAt(int pixelSize, bool bold);
+    const Text* Render(std::string key, std::string_view text, int pixelSize, bool bold);
+    void EvictBeyondCapacity();
+    void ReportOnce(const std::string& key, const std::string& what);
+
+    SDL_Renderer* renderer_;
+    TTF_Font* regular_;
+    TTF_Font* bold_;
+    int regularSize_ = 0;
+    int boldSize_ = 0;
+    std::size_t capacity_;
+    Order order_;  // most recently used first
+    std::unordered_map<std::string, Order::iterator> entries_;
+    std::vector<SDL_Texture*> evicted_;
+    std::unordered_map<std::string, bool> reported_;
+    std::size_t renderCount_ = 0;
+    std::string keyScratch_;
+};
+
+}  // namespace platform

@@ -1,0 +1,192 @@
+#include "platform/render/TextPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Text smaller than this many output pixels cannot be read; it is left out.
+constexpr float kSmallestReadablePixels = 3.0f;
+constexpr float kShadowDrop = 0.06f;  // of the line height
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+int TextPainter::PixelSize(float fontSize) const {
+    return static_cast<int>(std::lround(fontSize * renderer_.PixelScale()));
+}
+
+bool TextPainter::AddPiece(std::string_view text, const TextStyle& style, float spaceBefore) {
+    const float scale = renderer_.PixelScale();
+    if (style.fontSize * scale < kSmallestReadablePixels) {
+        return false;
+    }
+    const TextCache::Text* rendered = cache_.Get(text, PixelSize(style.fontSize), style.bold);
+    if (rendered == nullptr) {
+        return false;
+    }
+    pieces_.push_back({rendered, style.color, static_cast<float>(rendered->width) / scale,
+                       static_cast<float>(rendered->height) / scale,
+                       static_cast<float>(rendered->ascent) / scale, spaceBefore});
+    return true;
+}
+
+// Words of a run, each its own piece, with the width of the space before it remembered so
+// that lines can break there. A space at the end of one run separates it from the next.
+void TextPainter::AddWords(const TextRun& run, bool& spaceCarried) {
+    const float scale = renderer_.PixelScale();
+    const TextCache::Text* space = cache_.Get(" ", PixelSize(run.style.fontSize), run.style.bold);
+    const float spaceWidth =
+        space != nullptr ? static_cast<float>(space->width) / scale : run.style.fontSize * 0.3f;
+    std::string_view rest = run.text;
+    while (!rest.empty()) {
+        if (rest.front() == '\n') {
+            pieces_.push_back({});  // a piece without text breaks the line
+            spaceCarried = false;
+            rest.remove_prefix(1);
+            continue;
+        }
+        if (IsSpace(rest.front())) {
+            spaceCarried = true;
+            rest.remove_prefix(1);
+            continue;
+        }
+        std::size_t end = 0;
+        while (end < rest.size() && !IsSpace(rest[end]) && rest[end] != '\n') {
+            ++end;
+        }
+        AddPiece(rest.substr(0, end), run.style, spaceCarried ? spaceWidth : 0.0f);
+        spaceCarried = false;
+        rest.remove_prefix(end);
+    }
+}
+
+void TextPainter::BreakIntoLines(float maxWidth) {
+    lines_.clear();
+    Line line;
+    auto finish = [&](std::size_t next) {
+        line.count = next - line.first;
+        lines_.push_back(line);
+        line = Line{next, 0, 0.0f, 0.0f, 0.0f};
+    };
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        Piece& piece = pieces_[i];
+        if (piece.text == nullptr) {
+            finish(i);
+            line.first = i + 1;
+            continue;
+        }
+        const bool lineEmpty = i == line.first;
+        const float added = (lineEmpty ? 0.0f : piece.spaceBefore) + piece.width;
+        if (!lineEmpty && line.width + added > maxWidth) {
+            finish(i);
+        }
+        if (i == line.first) {
+            piece.spaceBefore = 0.0f;
+        }
+        line.width += (i == line.first ? 0.0f : piece.spaceBefore) + piece.width;
+        line.height = std::max(line.height, piece.height);
+        line.ascent = std::max(line.ascent, piece.ascent);
+    }
+    finish(pieces_.size());
+}
+
+void TextPainter::DrawRuns(std::span<const TextRun> runs, UiRect rect, HorizontalAlign horizontal,
+                           VerticalAlign vertical, Color shadow) {
+    pieces_.clear();
+    bool hasBreak = false;
+    float width = 0.0f;
+    for (const TextRun& run : runs) {
+        hasBreak = hasBreak || run.text.find('\n') != std::string::npos;
+    }
+    if (!hasBreak) {
+        for (const TextRun& run : runs) {
+            if (AddPiece(run.text, run.style, 0.0f)) {
+                width += pieces_.back().width;
+            }
+        }
+    }
+    if (hasBreak || width > rect.width + 0.5f) {
+        pieces_.clear();
+        bool spaceCarried = false;
+        for (const TextRun& run : runs) {
+            AddWords(run, spaceCarried);
+        }
+        BreakIntoLines(rect.width);
+    } else {
+        lines_.clear();
+        Line line{0, pieces_.size(), width, 0.0f, 0.0f};
+        for (const Piece& piece : pieces_) {
+            line.height = std::max(line.height, piece.height);
+            line.ascent = std::max(line.ascent, piece.ascent);
+        }
+        lines_.push_back(line);
+    }
+    DrawLines(rect, horizontal, vertical, shadow);
+}
+
+void TextPainter::DrawLines(UiRect rect, HorizontalAlign horizontal, VerticalAlign vertical,
+                            Color shadow) {
+    float total = 0.0f;
+    for (const Line& line : lines_) {
+        const float squeeze = line.width > rect.width ? rect.width / line.width : 1.0f;
+        total += line.height * squeeze;
+    }
+    float y = rect.top();
+    if (vertical == VerticalAlign::Middle) {
+        y = rect.top() + (rect.height - total) * 0.5f;
+    } else if (vertical == VerticalAlign::Bottom) {
+        y = rect.bottom() - total;
+    }
+    for (const Line& line : lines_) {
+        const float squeeze =
+            line.width > rect.width && line.width > 0.0f ? rect.width / line.width : 1.0f;
+        const float lineWidth = line.width * squeeze;
+        float x = rect.left();
+        if (horizontal == HorizontalAlign::Center) {
+            x = rect.left() + (rect.width - lineWidth) * 0.5f;
+        } else if (horizontal == HorizontalAlign::Right) {
+            x = rect.right() - lineWidth;
+        }
+        const float baseline = y + line.ascent * squeeze;
+        for (std::size_t i = line.first; i < line.first + line.count; ++i) {
+            const Piece& piece = pieces_[i];
+            if (piece.text == nullptr) {
+                continue;
+            }
+            x += piece.spaceBefore * squeeze;
+            const UiRect dest{x, baseline - piece.ascent * squeeze, piece.width * squeeze,
+                              piece.height * squeeze};
+            if (shadow.a > 0.0f) {
+                const float drop =
+                    std::max(dest.height * kShadowDrop, 1.0f / renderer_.PixelScale());
+                renderer_.DrawTexture(piece.text->texture,
+                                      {dest.x, dest.y + drop, dest.width, dest.height},
+                                      WithAlpha(shadow, shadow.a * piece.color.a));
+            }
+            renderer_.DrawTexture(piece.text->texture, dest, piece.color);
+            x += piece.width * squeeze;
+        }
+        y += line.height * squeeze;
+    }
+}
+
+void TextPainter::DrawCentered(std::string_view text, UiVector center, float fontSize, Color color,
+                               bool bold, Color shadow) {
+    pieces_.clear();
+    if (!AddPiece(text, {bold, color, fontSize}, 0.0f)) {
+        return;
+    }
+    const Piece& piece = pieces_.front();
+    lines_.assign(1, Line{0, 1, piece.width, piece.height, piece.ascent});
+    const UiRect rect{center.x - piece.width * 0.5f, center.y - piece.height * 0.5f, piece.width,
+                      piece.height};
+    DrawLines(rect, HorizontalAlign::Center, VerticalAlign::Middle, shadow);
+}
+
+}  // namespace platform
