@@ -3,16 +3,19 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GameContent.h"
+#include "platform/Localization.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Scene.h"
 #include "platform/TouchFeed.h"
 
 namespace platform {
+class ModalDialog;
 class UiSystem;
-}
+}  // namespace platform
 
 namespace skyvolley {
 
@@ -32,6 +35,7 @@ class ScoreManager;
 class SkillManager;
 class SkinManager;
 class Spawner;
+class UiLayout;
 
 // Scene switches that can be set on the command line.
 struct SceneSwitches {
@@ -44,6 +48,19 @@ struct SceneSwitches {
 // The one game scene, assembled in one place like a scene file: every object, every reference
 // between components and every tuning value (from GameContent). The window and the headless
 // runner both run this same scene.
+//
+// The scene starts its components in creation order (objects, then the components on each), so
+// the assembly creates the aiming pivot's Control first and the GameManager second: both make
+// sure the player record exists (CheckFirstLogin) before the score, shop and sound components
+// read it in their own start steps. Control goes before the GameManager because the start
+// screen disables aiming, and a component disabled before its start step does not start
+// until it is enabled again: it would leave the catalogue showing every cannon until the
+// first game.
+//
+// Touches: the runner and the window queue finger events into touches(); every frame the feed
+// turns them into the frame's touches, and right after it the interface sees the first touch
+// as its pointer. The aiming component reads the same touches, so the touch that presses a
+// button is also seen by it; the game's 0.15 s flags keep such a touch from aiming.
 class GameScene {
   public:
     // Builds the whole scene; its components start on the first frame. The preference store
@@ -58,6 +75,8 @@ class GameScene {
     platform::TouchFeed& touches() { return *touches_; }
     platform::UiSystem& ui() { return *ui_; }
     const GameContent& content() const { return content_; }
+    // The string tables, in the player's language; the runner may switch the language.
+    platform::Localization& localization() { return localization_; }
 
     // One frame of the given real time (seconds).
     void Frame(float unscaledDelta) { scene_.Frame(unscaledDelta); }
@@ -82,19 +101,33 @@ class GameScene {
 
     platform::GameObject* gameObjectPool = nullptr;
     platform::GameObject* pivot = nullptr;
+    platform::GameObject* catcher = nullptr;
+    platform::GameObject* losingLine = nullptr;
+    platform::ModalDialog* dialog = nullptr;
 
     // Every user-interface element the game's components refer to, by the field name the
     // components use ("startPanel", "scoreText", "speedButton", ...), for the runner's state.
     std::map<std::string, platform::GameObject*> uiElements;
+    // The element of that name; nullptr when there is none.
+    platform::GameObject* UiElement(std::string_view name) const;
 
   private:
     void Build(const SceneSwitches& switches);
+    void BuildPivot();
+    void BuildManagers();
+    void BuildField();
+    void BuildWalls(platform::GameObject& field);
+    void WireGameManager(const UiLayout& layout, const SceneSwitches& switches);
+    void WirePlayField(const UiLayout& layout);
+    void WireProgression(const UiLayout& layout);
 
     GameContent content_;
+    platform::Localization localization_;  // outlives the components that read it
     platform::Scene scene_;
     std::unique_ptr<platform::PhysicsWorld> physics_;
     std::unique_ptr<platform::TouchFeed> touches_;
     std::unique_ptr<platform::UiSystem> ui_;
+    std::unique_ptr<platform::SceneSystem> uiPointer_;  // runs after touches_ in the input step
 };
 
 }  // namespace skyvolley

@@ -250,6 +250,10 @@ void GameManager::ClearGame() {
         aiming->countOfBalls = 1;
         aiming->UpdateBallCounterText();
         aiming->UpdateBalls();
+        // Every game begins closed, whatever the last one left behind: aiming opens only at the
+        // first round change, and no shot of an abandoned volley is still to come.
+        aiming->canShoot = false;
+        aiming->CancelInvoke("Shoot");
     }
     Show(pauseButton, false);
     Show(inGameSkillsButton, false);

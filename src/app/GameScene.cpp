@@ -1,0 +1,446 @@
+#include "app/GameScene.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "app/Templates.h"
+#include "app/UiLayout.h"
+#include "flow/AnimationManager.h"
+#include "flow/GameManager.h"
+#include "platform/Collider.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FaderGroup.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ModalDialog.h"
+#include "platform/ui/UiSystem.h"
+#include "playfield/ColorManager.h"
+#include "playfield/Control.h"
+#include "playfield/EndLine.h"
+#include "playfield/ObjectDestroyer.h"
+#include "playfield/Spawner.h"
+#include "progression/Cannon.h"
+#include "progression/CannonController.h"
+#include "progression/MapManager.h"
+#include "progression/ScoreManager.h"
+#include "progression/SkillManager.h"
+#include "progression/SkinManager.h"
+#include "services/AdManager.h"
+#include "services/FirebaseController.h"
+#include "services/PlayGames.h"
+#include "sound/AudioManager.h"
+
+namespace skyvolley {
+
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Vector3;
+
+// The cannon rests pointing along -y; the recoil nods its look about x from this rotation.
+constexpr float kRestAimDegrees = 180.0f;
+constexpr Vector3 kCannonLookRotation{90.0f, 180.0f, 0.0f};
+constexpr float kCannonLookScale = 0.9f;
+// The aiming guide: a thin line along the pivot's line of fire.
+constexpr float kTrajectoryLength = 4.0f;
+constexpr float kTrajectoryWidth = 0.06f;
+
+// The ceiling is flat. A ball that rises exactly vertically (a shot at the cannon's rest angle,
+// or one sent straight up by a block's flat top) cannot bounce in place for ever: it reaches
+// the ceiling only from the upper rows, since a ball leaving a block at the speed cap rises at
+// most maxVelocity^2 / 2g, and every return to the block takes HP off it until it bursts.
+// Volleys at random angles ran no shorter with a shallow two-slope roof instead.
+constexpr float kCeilingThickness = 1.0f;
+
+// The walls reach below the catcher and above the ceiling, so nothing leaves the field sideways.
+constexpr float kWallOverhang = 1.0f;
+// The catcher reaches past both walls.
+constexpr float kCatcherOverhang = 1.0f;
+constexpr float kLaserThickness = 0.06f;
+
+// The nine bands of block colouring, from one hit left (0) to the most hits left (8).
+constexpr std::array<Color, 9> kBandTextColors{
+    Color::FromBytes(255, 255, 255), Color::FromBytes(255, 255, 255),
+    Color::FromBytes(40, 40, 40),    Color::FromBytes(40, 40, 40),
+    Color::FromBytes(255, 255, 255), Color::FromBytes(255, 255, 255),
+    Color::FromBytes(255, 255, 255), Color::FromBytes(255, 240, 200),
+    Color::FromBytes(255, 230, 120)};
+
+// Each map's blocks have their own tint over the band material; the list repeats for more maps.
+constexpr std::array<Color, 5> kMapBlockTints{
+    Color::FromBytes(255, 255, 255), Color::FromBytes(255, 236, 200),
+    Color::FromBytes(210, 240, 255), Color::FromBytes(255, 210, 200),
+    Color::FromBytes(230, 210, 255)};
+
+// The interface sees the frame's first touch as its pointer, after the touch feed has made
+// the frame's touches.
+class UiPointerFeed : public platform::SceneSystem {
+  public:
+    UiPointerFeed(platform::Scene& scene, platform::UiSystem& ui) : scene_(scene), ui_(ui) {
+        scene_.AddSystem(*this);
+    }
+    ~UiPointerFeed() override { scene_.RemoveSystem(*this); }
+    UiPointerFeed(const UiPointerFeed&) = delete;
+    UiPointerFeed& operator=(const UiPointerFeed&) = delete;
+
+    void OnInput(platform::Scene& scene) override {
+        const platform::Input& input = platform::Input::Of(scene);
+        if (input.touchCount() < 1) {
+            return;
+        }
+        const platform::Touch& touch = input.GetTouch(0);
+        ui_.Pointer(touch.position.x, touch.position.y, PhaseOf(touch.phase));
+    }
+
+  private:
+    static platform::PointerPhase PhaseOf(platform::TouchPhase phase) {
+        switch (phase) {
+            case platform::TouchPhase::Began:
+                return platform::PointerPhase::Began;
+            case platform::TouchPhase::Moved:
+                return platform::PointerPhase::Moved;
+            case platform::TouchPhase::Stationary:
+                return platform::PointerPhase::Stationary;
+            case platform::TouchPhase::Ended:
+                return platform::PointerPhase::Ended;
+            case platform::TouchPhase::Cancelled:
+                return platform::PointerPhase::Cancelled;
+        }
+        return platform::PointerPhase::Cancelled;
+    }
+
+    platform::Scene& scene_;
+    platform::UiSystem& ui_;
+};
+
+GameObject& StaticBox(platform::Scene& scene, std::string name, GameObject& parent, Vector3 centre,
+                      Vector3 size) {
+    GameObject& box = scene.CreateObject(std::move(name), &parent);
+    box.SetPosition(centre);
+    box.SetLocalScale(size);
+    auto& collider = box.AddComponent<platform::BoxCollider>(size);
+    collider.SetRestitution(1.0f);
+    collider.SetFriction(0.0f);
+    collider.SetLayer(FieldLayers::kField);
+    return box;
+}
+
+GameObject& Trigger(platform::Scene& scene, std::string name, GameObject& parent, Vector3 centre,
+                    Vector3 size, std::uint16_t sees) {
+    GameObject& zone = scene.CreateObject(std::move(name), &parent);
+    zone.SetPosition(centre);
+    auto& collider = zone.AddComponent<platform::BoxCollider>(size);
+    collider.SetTrigger(true);
+    collider.SetLayer(FieldLayers::kField);
+    collider.SetCollisionMask(sees);
+    return zone;
+}
+
+void LoadStrings(platform::Localization& strings) {
+    const platform::Localization::LoadResult loaded = strings.Load(SKYVOLLEY_ASSETS_DIR);
+    if (!loaded) {
+        platform::Log::Line("GameScene: string tables not loaded, texts show their names (" +
+                            loaded.error + ")");
+    }
+    strings.SetLanguage(platform::Localization::DetectSystemLanguage());
+}
+
+template <class T>
+T& Single(platform::Scene& scene, std::string name) {
+    return scene.CreateObject(std::move(name)).AddComponent<T>();
+}
+
+}  // namespace
+
+GameScene::GameScene(const GameContent& content, const SceneSwitches& switches)
+    : content_(content) {
+    LoadStrings(localization_);
+    physics_ = std::make_unique<platform::PhysicsWorld>(
+        scene_, Vector3{0.0f, -content_.field.gravity, 0.0f});
+    touches_ = std::make_unique<platform::TouchFeed>(scene_);
+    ui_ = std::make_unique<platform::UiSystem>(scene_);
+    uiPointer_ = std::make_unique<UiPointerFeed>(scene_, *ui_);
+    Build(switches);
+}
+
+GameScene::~GameScene() = default;
+
+platform::GameObject* GameScene::UiElement(std::string_view name) const {
+    const auto found = uiElements.find(std::string(name));
+    return found != uiElements.end() ? found->second : nullptr;
+}
+
+void GameScene::Build(const SceneSwitches& switches) {
+    // Creation order is start order: the two components that create the player record come
+    // first (see the class comment).
+    BuildPivot();
+    gameManager = &Single<GameManager>(scene_, "GameManager");
+    BuildManagers();
+    BuildField();
+
+    const UiLayout layout = UiLayout::Build(scene_, content_, {gameManager, control});
+    uiElements.insert(layout.elements().begin(), layout.elements().end());
+    dialog = &platform::ModalDialog::Create(scene_);
+
+    WireGameManager(layout, switches);
+    WirePlayField(layout);
+    WireProgression(layout);
+}
+
+// The aiming pivot: its first child is the cannon catalogue with one object per cannon, its
+// second the aiming guide, which turns with it.
+void GameScene::BuildPivot() {
+    pivot = &scene_.CreateObject("Pivot");
+    pivot->SetPosition(content_.field.pivot);
+    pivot->SetEulerAngles({0.0f, 0.0f, kRestAimDegrees});
+    control = &pivot->AddComponent<Control>();
+
+    GameObject& catalogueObject = scene_.CreateObject("Cannons", pivot);
+    cannonController = &catalogueObject.AddComponent<CannonController>();
+    const platform::Template muzzle = templates::MuzzleEffect();
+    for (const GameContent::CannonEntry& entry : content_.cannons) {
+        GameObject& cannonObject =
+            scene_.CreateObject("Cannon" + std::to_string(entry.id), &catalogueObject);
+        cannonObject.SetLocalEulerAngles(kCannonLookRotation);
+        cannonObject.SetLocalScale(Vector3::One() * kCannonLookScale);
+        auto& look = cannonObject.AddComponent<platform::MeshRenderer>();
+        look.shape = "cannon";
+        look.material = "cannon." + std::to_string(entry.id);
+        auto& cannon = cannonObject.AddComponent<Cannon>();
+        cannon.CannonId = entry.id;
+        cannon.CannonDamage = entry.damage;
+        cannon.CannonPriceGem1 = entry.priceGem1;
+        cannon.CannonPriceGem2 = entry.priceGem2;
+        cannon.CannonPriceGem3 = entry.priceGem3;
+        cannon.CannonPriceGem4 = entry.priceGem4;
+        cannon.CannonBulletSpeed = entry.bulletSpeed;
+        cannon.CannonFireEffect = muzzle;
+        cannon.CannonBullet = templates::Ball(content_.field, content_.tuning, entry.ball);
+        cannon.CannonFireSound = entry.fireSound;
+        cannonController->cannons.push_back(&cannon);
+    }
+    cannonController->setCannonParticle = templates::SelectEffect();
+
+    GameObject& trajectory = scene_.CreateObject("Trajectory", pivot);
+    GameObject& guide = scene_.CreateObject("TrajectoryGuide", &trajectory);
+    guide.SetLocalPosition({0.0f, kTrajectoryLength * 0.5f, 0.0f});
+    guide.SetLocalScale({kTrajectoryWidth, kTrajectoryLength, 1.0f});
+    auto& line = guide.AddComponent<platform::MeshRenderer>();
+    line.shape = "trajectory";
+    line.material = "trajectory.dots";
+}
+
+void GameScene::BuildManagers() {
+    audioManager = &Single<AudioManager>(scene_, "AudioManager");
+    scoreManager = &Single<ScoreManager>(scene_, "ScoreManager");
+    skinManager = &Single<SkinManager>(scene_, "SkinManager");
+    skillManager = &Single<SkillManager>(scene_, "SkillManager");
+    mapManager = &Single<MapManager>(scene_, "MapManager");
+    spawner = &Single<Spawner>(scene_, "Spawner");
+    colorManager = &Single<ColorManager>(scene_, "ColorManager");
+    animationManager = &Single<AnimationManager>(scene_, "AnimationManager");
+    adManager = &Single<AdManager>(scene_, "AdManager");
+    playGames = &Single<PlayGames>(scene_, "PlayGames");
+    firebaseController = &Single<FirebaseController>(scene_, "FirebaseController");
+}
+
+void GameScene::BuildField() {
+    gameObjectPool = &scene_.CreateObject("GameObjectPool");
+    GameObject& field = scene_.CreateObject("PlayField");
+    BuildWalls(field);
+
+    const GameContent::Field& geometry = content_.field;
+    const float outerWidth = 2.0f * (geometry.wallX + geometry.wallThickness + kCatcherOverhang);
+    catcher = &Trigger(scene_, "Catcher", field, {0.0f, geometry.catcherY, 0.0f},
+                       {outerWidth, geometry.catcherHeight, 1.0f}, FieldLayers::kEverything);
+    objectDestroyer = &catcher->AddComponent<ObjectDestroyer>();
+
+    // The losing line looks only at what the spawner lays; balls cross it all the time.
+    losingLine =
+        &Trigger(scene_, "EndLine", field, {0.0f, geometry.endLineY, 0.0f},
+                 {2.0f * geometry.wallX, geometry.endLineHeight, 1.0f}, FieldLayers::kAllButBalls);
+    endLine = &losingLine->AddComponent<EndLine>();
+
+    GameObject& laser = scene_.CreateObject("LaserEffect", &field);
+    laser.SetPosition({0.0f, geometry.endLineY, 0.0f});
+    laser.SetLocalScale({2.0f * geometry.wallX, kLaserThickness, 1.0f});
+    auto& beam = laser.AddComponent<platform::MeshRenderer>();
+    beam.shape = "laser";
+    beam.material = "laser.red";
+    uiElements["laserEffect"] = &laser;
+
+    GameObject& burst = scene_.CreateObject("MapChangeParticle", &field);
+    burst.SetPosition(geometry.viewCenter);
+    auto& particles = burst.AddComponent<platform::ParticleEffect>();
+    particles.effect = "mapChange";
+    particles.duration = 1.5f;
+    particles.playOnStart = false;
+    mapManager->mapChangeParticle = &particles;
+}
+
+void GameScene::BuildWalls(GameObject& field) {
+    const GameContent::Field& geometry = content_.field;
+    const float bottom = geometry.catcherY - geometry.catcherHeight - kWallOverhang;
+    const float top = geometry.ceilingY + kCeilingThickness + kWallOverhang;
+    const float height = top - bottom;
+    const float wallCentreX = geometry.wallX + geometry.wallThickness * 0.5f;
+    const Vector3 wallSize{geometry.wallThickness, height, 1.0f};
+    for (const float side : {-1.0f, 1.0f}) {
+        GameObject& wall = StaticBox(scene_, side < 0 ? "LeftWall" : "RightWall", field,
+                                     {side * wallCentreX, (top + bottom) * 0.5f, 0.0f}, wallSize);
+        wall.AddComponent<platform::MeshRenderer>().material = "wall";
+    }
+
+    const float width = 2.0f * (geometry.wallX + geometry.wallThickness);
+    GameObject& ceiling = StaticBox(scene_, "Ceiling", field,
+                                    {0.0f, geometry.ceilingY + kCeilingThickness * 0.5f, 0.0f},
+                                    {width, kCeilingThickness, 1.0f});
+    ceiling.AddComponent<platform::MeshRenderer>().material = "wall";
+}
+
+void GameScene::WireGameManager(const UiLayout& ui, const SceneSwitches& switches) {
+    GameManager& game = *gameManager;
+    game.startPanel = &ui.Element("startPanel");
+    game.endPanel = &ui.Element("endPanel");
+    game.cannonsPanel = &ui.Element("cannonsPanel");
+    game.settingsPanel = &ui.Element("settingsPanel");
+    game.shopPanel = &ui.Element("shopPanel");
+    game.pausedPanel = &ui.Element("pausedPanel");
+    game.pauseButton = &ui.Element("pauseButton");
+    game.reviveButton = &ui.Element("reviveButton");
+    game.collisionObtackleParticlePrefab = templates::HitEffect();
+    game.gameBackgroundImage = &ui.Element("gameBackgroundImage");
+    game.trajectory = pivot->children()[1];
+    uiElements["trajectory"] = game.trajectory;
+    game.inGameSkillsButton = &ui.Element("inGameSkillsButton");
+    game.gameObjectPool = gameObjectPool;
+    game.skill4Button = &ui.Element("skill4Button");
+    game.skill4IsActiveImage = &ui.Element("skill4IsActiveImage");
+    game.inGameMapButton = &ui.Element("inGameMapButton");
+    game.mapManager = &mapManager->gameObject();
+    // The review flow's object comes with the review prompt; until then the tenth launch only
+    // notes in the debug log that it has nothing to show.
+    game.controlManager = control;
+    game.scoreText = &ui.Get<platform::Label>("scoreText");
+    game.highScoreText = &ui.Get<platform::Label>("highScoreText");
+    game.endScoreText = &ui.Get<platform::Label>("endScoreText");
+    game.bestScoreText = &ui.Get<platform::Label>("bestScoreText");
+    game.endHighScoreText = &ui.Get<platform::Label>("endHighScoreText");
+    game.spawnManager = spawner;
+    game.deletePrefData = switches.deletePrefData;
+    game.addAllCannons = switches.addAllCannons;
+
+    game.laserEffect = uiElements.at("laserEffect");
+    game.settingSliderMusic = &ui.Element("settingSliderMusic");
+    game.settingSliderEffect = &ui.Element("settingSliderEffect");
+    game.settingEffectToggle = &ui.Element("settingEffectToggle");
+    game.settingsAutoSpeedClickToggle = &ui.Element("settingsAutoSpeedClickToggle");
+    game.setting3dBgToggle = &ui.Element("setting3dBgToggle");
+    game.inGameSkillsPanel = &ui.Element("inGameSkillsPanel");
+    game.inGameMapPanel = &ui.Element("inGameMapPanel");
+    game.noAds = switches.noAds;
+    game.localization = &localization_;
+
+    adManager->TestAds = switches.TestAds;
+    animationManager->tutSwipe = &ui.Element("tutSwipe");
+    animationManager->tutSwipeFinger = &ui.Element("tutSwipeFinger");
+}
+
+void GameScene::WirePlayField(const UiLayout& ui) {
+    const GameContent::Field& field = content_.field;
+    const GameContent::Tuning& tuning = content_.tuning;
+
+    Control& aiming = *control;
+    aiming.speedButton = &ui.Element("speedButton");
+    aiming.gameObjectPool = gameObjectPool;
+    aiming.skillsButton = &ui.Element("inGameSkillsButton");
+    aiming.inGameSkillsPanel = &ui.Element("inGameSkillsPanel");
+    aiming.inGameMapButton = &ui.Element("inGameMapButton");
+    aiming.inGameMapPanel = &ui.Element("inGameMapPanel");
+    aiming.ballCounterText = &ui.Get<platform::Label>("ballCounterText");
+    aiming.totalBallText = &ui.Get<platform::Label>("totalBallText");
+    aiming.phoneSpeed = tuning.phoneSpeed;
+    aiming.reloadTime = tuning.reloadTime;
+    aiming.countOfBalls = tuning.startingBalls;
+    aiming.maxBallCountText = &ui.Element("maxBallCountText");
+    aiming.fixInGameSkillButtonSprite = gameManager->skillPanelButtonSprites[0];
+    aiming.fixInGameMapButtonSprite = gameManager->mapPanelButtonSprites[0];
+    aiming.audioManager = audioManager;
+
+    std::size_t mapIndex = 0;
+    for (const GameContent::MapStepEntry& step : content_.maps) {
+        if (!step.change) {
+            continue;
+        }
+        BlockLook look;
+        look.tint = kMapBlockTints[mapIndex % kMapBlockTints.size()];
+        spawner->obstacles.push_back(templates::Block(field, look));
+        ++mapIndex;
+    }
+    for (const float x : field.slotXs) {
+        spawner->spawnPositions.push_back({x, field.slotY, 0.0f});
+    }
+    spawner->token = templates::CoinChest(field);
+    spawner->powerUp = templates::Pickup(field, tuning);
+    spawner->tokenFrequency = tuning.tokenFrequency;
+    spawner->powerUpFrequency = tuning.powerUpFrequency;
+    spawner->obtacleFrequency = tuning.obtacleFrequency;
+    spawner->gameObjectPool = gameObjectPool;
+    spawner->gameManager = gameManager;
+
+    objectDestroyer->gameManager = gameManager;
+    objectDestroyer->mapManager = mapManager;
+    objectDestroyer->skillButton = &ui.Get<platform::Button>("inGameSkillsButton");
+    endLine->adManager = adManager;
+
+    for (std::size_t band = 0; band < kBandTextColors.size(); ++band) {
+        colorManager->materials.push_back("block.band" + std::to_string(band));
+        colorManager->textColors.push_back(kBandTextColors[band]);
+    }
+}
+
+void GameScene::WireProgression(const UiLayout& ui) {
+    ScoreManager& score = *scoreManager;
+    score.scoreText = &ui.Get<platform::Label>("scoreText");
+    score.tokenText = &ui.Get<platform::Label>("tokenText");
+    score.gem1Text = &ui.Get<platform::Label>("gem1Text");
+    score.gem2Text = &ui.Get<platform::Label>("gem2Text");
+    score.gem3Text = &ui.Get<platform::Label>("gem3Text");
+    score.gem4Text = &ui.Get<platform::Label>("gem4Text");
+    score.damageText = &ui.Get<platform::Label>("damageText");
+    score.gem1Icon = &ui.Element("gem1Icon");
+    score.gem2Icon = &ui.Element("gem2Icon");
+    score.gem3Icon = &ui.Element("gem3Icon");
+    score.gem4Icon = &ui.Element("gem4Icon");
+    score.gem1Object = templates::FlyingGem(1);
+    score.gem2Object = templates::FlyingGem(2);
+    score.gem3Object = templates::FlyingGem(3);
+    score.gem4Object = templates::FlyingGem(4);
+
+    MapManager& maps = *mapManager;
+    maps.scoreManager = scoreManager;
+    maps.audioManager = audioManager;
+    maps.steps = ui.mapSteps();
+    for (const GameContent::MapStepEntry& step : content_.maps) {
+        if (step.change) {
+            maps.mapBackgrounds.push_back(step.background);
+        }
+    }
+    maps.backgroundImage = &ui.Element("gameBackgroundImage");
+    maps.flashEffect = &ui.Get<platform::FaderGroup>("flashEffect");
+
+    cannonController->BallImageBg = &ui.Element("BallImageBg");
+
+    SkinManager& shop = *skinManager;
+    shop.notEnoughTokensText = &ui.Element("notEnoughTokensText");
+    shop.readyForBuyCountImage = &ui.Element("readyForBuyCountImage");
+    shop.readyForBuyCountText = &ui.Get<platform::Label>("readyForBuyCountText");
+    shop.localization = &localization_;
+}
+
+}  // namespace skyvolley

@@ -1,0 +1,223 @@
+#include "app/Templates.h"
+
+#include "platform/Collider.h"
+#include "platform/GameObject.h"
+#include "platform/Rigidbody.h"
+#include "platform/render/AnimationPlayer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Label.h"
+#include "playfield/Collision.h"
+#include "playfield/Obstacle.h"
+#include "playfield/PowerUp.h"
+#include "playfield/UpMovement.h"
+
+namespace skyvolley::templates {
+
+namespace {
+
+using platform::GameObject;
+using platform::Scene;
+using platform::Template;
+using platform::Vector3;
+
+// Balls and the play field's objects keep the speed of a ball: no bounce is lost, nothing rubs.
+constexpr float kBouncy = 1.0f;
+constexpr float kFrictionless = 0.0f;
+
+constexpr float kHitEffectSeconds = 1.0f;
+constexpr float kBurstEffectSeconds = 1.2f;
+constexpr float kMuzzleEffectSeconds = 0.4f;
+constexpr float kSelectEffectSeconds = 1.5f;
+constexpr float kChestEffectSeconds = 1.0f;
+
+// The HP number, in field units, drawn over the block's face.
+constexpr float kHpFontSize = 0.42f;
+// Gems and coins fly at about the size of a ball-and-a-half; gems pulse about this scale.
+constexpr float kCoinScale = 0.45f;
+constexpr float kGemScale = 0.5f;
+// The pickup's picture and the marker's, as multiples of their pulsing root.
+constexpr float kMarkerLookScale = 5.0f;
+
+Vector3 Uniform(float scale) {
+    return Vector3::One() * scale;
+}
+
+Template Effect(std::string name, std::string effect, float seconds) {
+    return
+        [name = std::move(name), effect = std::move(effect), seconds](Scene& scene) -> GameObject& {
+            GameObject& object = scene.CreateObject(name);
+            auto& particles = object.AddComponent<platform::ParticleEffect>();
+            particles.effect = effect;
+            particles.duration = seconds;
+            return object;
+        };
+}
+
+void MakeSolid(platform::Collider& collider) {
+    collider.SetRestitution(kBouncy);
+    collider.SetFriction(kFrictionless);
+    collider.SetLayer(FieldLayers::kField);
+}
+
+// Everything a flying ball of either kind carries; the tag says whose volley it belongs to.
+Template BallOf(std::string tag, std::string material, float radius, float mass,
+                float maxVelocity) {
+    const Template coin = FlyingCoin();
+    return [=](Scene& scene) -> GameObject& {
+        GameObject& ball = scene.CreateObject(tag == "Bullet" ? "Ball" : "ExtraBall");
+        ball.SetTag(tag);
+        ball.SetLocalScale(Uniform(2.0f * radius));
+        auto& body = ball.AddComponent<platform::Rigidbody>();
+        body.SetMass(mass);
+        // Fast balls must never pass through a thin block between two steps.
+        body.SetBullet(true);
+        auto& collider = ball.AddComponent<platform::CircleCollider>(radius);
+        collider.SetRestitution(kBouncy);
+        collider.SetFriction(kFrictionless);
+        collider.SetLayer(FieldLayers::kBall);
+        collider.SetCollisionMask(FieldLayers::kAllButBalls);
+        auto& flight = ball.AddComponent<Collision>();
+        flight.maxVelocity = maxVelocity;
+        flight.tokenCoin = coin;
+        auto& look = ball.AddComponent<platform::MeshRenderer>();
+        look.shape = "sphere";
+        look.material = material;
+        return ball;
+    };
+}
+
+}  // namespace
+
+Template HitEffect() {
+    return Effect("HitEffect", "hit", kHitEffectSeconds);
+}
+
+Template BurstEffect() {
+    return Effect("BurstEffect", "burst", kBurstEffectSeconds);
+}
+
+Template MuzzleEffect() {
+    return Effect("MuzzleEffect", "muzzle", kMuzzleEffectSeconds);
+}
+
+Template SelectEffect() {
+    return Effect("SelectEffect", "select", kSelectEffectSeconds);
+}
+
+Template Block(const GameContent::Field& field, const BlockLook& look) {
+    const float size = field.blockSize;
+    const Template burst = BurstEffect();
+    return [size, look, burst](Scene& scene) -> GameObject& {
+        GameObject& root = scene.CreateObject("Block");
+        auto& clips = root.AddComponent<platform::AnimationPlayer>();
+        clips.defaultClip = "DamagedAnim";
+
+        GameObject& body = scene.CreateObject("BlockBody", &root);
+        body.SetTag("Obstacle");
+        body.SetLocalScale(Uniform(size));
+        auto& collider = body.AddComponent<platform::BoxCollider>(Vector3{size, size, size});
+        MakeSolid(collider);
+        auto& mesh = body.AddComponent<platform::MeshRenderer>();
+        mesh.shape = look.shape;
+        mesh.tint = look.tint;
+        auto& hpText = body.AddComponent<platform::Label>();
+        hpText.worldSpace = true;
+        hpText.fontSize = kHpFontSize;
+        hpText.bold = true;
+        auto& block = body.AddComponent<Obstacle>();
+        block.explosionParticle = burst;
+        block.hpText = &hpText;
+        return root;
+    };
+}
+
+Template CoinChest(const GameContent::Field& field) {
+    const float size = field.chestSize;
+    return [size](Scene& scene) -> GameObject& {
+        GameObject& chest = scene.CreateObject("CoinChest");
+        chest.SetTag("Token");
+        chest.SetLocalScale(Uniform(size));
+        // Turned a little for its look; a turn about y is never felt by the physics.
+        chest.SetLocalEulerAngles({0.0f, 20.0f, 0.0f});
+        auto& collider = chest.AddComponent<platform::BoxCollider>(Vector3{size, size, size});
+        MakeSolid(collider);
+        auto& opening = chest.AddComponent<platform::ParticleEffect>();
+        opening.effect = "chest";
+        opening.duration = kChestEffectSeconds;
+        opening.playOnStart = false;  // it plays when a ball opens the chest
+        chest.AddComponent<UpMovement>();
+        auto& look = chest.AddComponent<platform::MeshRenderer>();
+        look.shape = "chest";
+        look.material = "chest.gold";
+        return chest;
+    };
+}
+
+Template Pickup(const GameContent::Field& field, const GameContent::Tuning& tuning) {
+    const float radius = field.pickupRadius;
+    const Template extraBall = ExtraBall(field, tuning);
+    const Template marker = FlyUpMarker();
+    return [radius, extraBall, marker](Scene& scene) -> GameObject& {
+        GameObject& pickup = scene.CreateObject("PowerUp");
+        pickup.SetTag("PowerUp");
+        pickup.SetLocalScale(Uniform(kPulseRestScale));
+        auto& collider = pickup.AddComponent<platform::CircleCollider>(radius);
+        MakeSolid(collider);
+        // Blocks and chests are moved by tweens like the pickup itself; the physics engine
+        // only tells the pickup that one touches it when it asks.
+        collider.SetReportsKinematicContacts(true);
+        pickup.AddComponent<UpMovement>();
+        auto& bonus = pickup.AddComponent<PowerUp>();
+        bonus.bullet = extraBall;
+        bonus.moveUpObject = marker;
+
+        // The picture keeps the collider's size at the pulse's rest scale.
+        GameObject& look = scene.CreateObject("PowerUpLook", &pickup);
+        look.SetLocalScale(Uniform(2.0f * radius / kPulseRestScale));
+        look.AddComponent<platform::SpriteRenderer>().sprite = "pickup.plusBall";
+        return pickup;
+    };
+}
+
+Template Ball(const GameContent::Field& field, const GameContent::Tuning& tuning,
+              const std::string& material) {
+    return BallOf("Bullet", material, field.ballRadius, field.ballMass, tuning.maxVelocity);
+}
+
+Template ExtraBall(const GameContent::Field& field, const GameContent::Tuning& tuning) {
+    return BallOf("PlusBullet", "ball.plus", field.ballRadius, field.ballMass, tuning.maxVelocity);
+}
+
+Template FlyingCoin() {
+    return [](Scene& scene) -> GameObject& {
+        GameObject& coin = scene.CreateObject("FlyingCoin");
+        coin.SetLocalScale(Uniform(kCoinScale));
+        coin.AddComponent<platform::SpriteRenderer>().sprite = "coin";
+        return coin;
+    };
+}
+
+Template FlyingGem(int gemType) {
+    const std::string kind = std::to_string(gemType);
+    return [kind](Scene& scene) -> GameObject& {
+        GameObject& gem = scene.CreateObject("FlyingGem" + kind);
+        gem.SetLocalScale(Uniform(kGemScale));
+        gem.AddComponent<platform::SpriteRenderer>().sprite = "gem" + kind;
+        return gem;
+    };
+}
+
+Template FlyUpMarker() {
+    return [](Scene& scene) -> GameObject& {
+        GameObject& marker = scene.CreateObject("FlyUpMarker");
+        marker.SetLocalScale(Uniform(kPulseRestScale));
+        GameObject& look = scene.CreateObject("FlyUpMarkerLook", &marker);
+        look.SetLocalScale(Uniform(kMarkerLookScale));
+        look.AddComponent<platform::SpriteRenderer>().sprite = "pickup.plusBall";
+        return marker;
+    };
+}
+
+}  // namespace skyvolley::templates
