@@ -276,6 +276,7 @@ void GameScene::BuildField() {
 
     GameObject& burst = scene_.CreateObject("MapChangeParticle", &field);
     burst.SetPosition(geometry.viewCenter);
+    burst.SetLocalScale({2.0f * geometry.wallX, 2.0f * geometry.wallX, 1.0f});  // field-wide
     auto& particles = burst.AddComponent<platform::ParticleEffect>();
     particles.effect = "mapChange";
     particles.duration = 1.5f;

@@ -542,8 +542,12 @@ class UiBuilder {
         GameObject& root = Root("Tutorial", kTutorialOrder);
         GameObject& overlay = Picture("TutSwipe", &root, {240, 1150, 600, 300}, "tutorial.swipe");
         Text("TutSwipeHint", &overlay, {0, 0, 600, 80}, "DRAG TO AIM, LIFT TO FIRE", 36.0f, true);
-        GameObject& finger =
-            Picture("TutSwipeFinger", &overlay, {240, 110, 120, 150}, "tutorial.finger");
+        // The tutorial sweeps the finger's local x between -60 and 60 about the overlay's
+        // middle, so the finger is anchored there.
+        GameObject& finger = Element("TutSwipeFinger", &overlay);
+        finger.GetComponent<platform::RectTransform>()->Place({0.5f, 0.5f}, {0.0f, 40.0f},
+                                                              {120.0f, 150.0f});
+        AddImage(finger, "tutorial.finger", false);
         overlay.SetActive(false);
         Name("tutSwipe", overlay);
         Name("tutSwipeFinger", finger);
