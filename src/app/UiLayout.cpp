@@ -181,6 +181,13 @@ class UiBuilder {
         return object;
     }
 
+    // A square tile's caption sits in its lower part, under the tile's icon.
+    void CaptionBelow(GameObject& button, std::string caption) {
+        const platform::UiVector size = button.GetComponent<platform::RectTransform>()->sizeDelta;
+        Text(button.name() + "Caption", &button, {0.0f, size.y * 0.66f, size.x, size.y * 0.24f},
+             std::move(caption), 32.0f, true);
+    }
+
     // A handler that calls a GameManager operation.
     std::function<void()> Game(void (GameManager::*operation)()) {
         return [game = bind_.game, operation] {
@@ -341,7 +348,7 @@ class UiBuilder {
         }
     }
 
-    // The ball count stands beside the cannon, in the field: "left / total". The pickups'
+    // The ball count stands right of the cannon, in the field: "left / total". The pickups'
     // markers fly to the total ("TotalBallText"), so it must have a place in the world.
     void BuildBallCounters() {
         GameObject& group = scene_.CreateObject("BallCounters");
@@ -358,11 +365,11 @@ class UiBuilder {
             return label;
         };
         Name("ballCounterText",
-             worldText("BallCounterText", {-1.6f, 0.0f, 0.0f}, "1", 0.42f).gameObject());
-        worldText("BallCounterSlash", {-1.2f, 0.0f, 0.0f}, "/", 0.36f);
+             worldText("BallCounterText", {1.0f, 0.0f, 0.0f}, "1", 0.42f).gameObject());
+        worldText("BallCounterSlash", {1.35f, 0.0f, 0.0f}, "/", 0.36f);
         Name("totalBallText",
-             worldText("TotalBallText", {-0.85f, 0.0f, 0.0f}, "1", 0.42f).gameObject());
-        Label& max = worldText("MaxBallCountText", {-1.2f, 0.45f, 0.0f}, "MAX", 0.28f);
+             worldText("TotalBallText", {1.7f, 0.0f, 0.0f}, "1", 0.42f).gameObject());
+        Label& max = worldText("MaxBallCountText", {1.35f, 0.45f, 0.0f}, "MAX", 0.28f);
         max.color = kGold;
         max.gameObject().SetActive(false);
         Name("maxBallCountText", max.gameObject());
@@ -394,7 +401,8 @@ class UiBuilder {
 
         GameObject& cannons =
             ButtonFor("CannonsButton", &panel, {170, 1040, 220, 220}, "button.cannons",
-                      "SkinsButton", Game(&GameManager::SkinsButton), "CANNONS");
+                      "SkinsButton", Game(&GameManager::SkinsButton));
+        CaptionBelow(cannons, "CANNONS");
         // The badge counts the cannons the player could buy right now.
         GameObject& badge =
             Picture("ReadyForBuyCountImage", &cannons, {160, -20, 80, 80}, "badge.count");
@@ -403,11 +411,13 @@ class UiBuilder {
         Name("readyForBuyCountImage", badge);
         Name("readyForBuyCountText", count.gameObject());
 
-        ButtonFor("GemExchangeButton", &panel, {430, 1040, 220, 220}, "button.gems",
-                  "ShopPanelActivation", Game(&GameManager::ShopPanelActivation), "GEMS");
-        ButtonFor("SettingsButton", &panel, {690, 1040, 220, 220}, "button.settings",
-                  "SettingsPanelActivation", Game(&GameManager::SettingsPanelActivation),
-                  "SETTINGS");
+        CaptionBelow(ButtonFor("GemExchangeButton", &panel, {430, 1040, 220, 220}, "button.gems",
+                               "ShopPanelActivation", Game(&GameManager::ShopPanelActivation)),
+                     "GEMS");
+        CaptionBelow(
+            ButtonFor("SettingsButton", &panel, {690, 1040, 220, 220}, "button.settings",
+                      "SettingsPanelActivation", Game(&GameManager::SettingsPanelActivation)),
+            "SETTINGS");
     }
 
     void BuildEndPanel(GameObject& root) {
@@ -510,8 +520,10 @@ class UiBuilder {
         notEnough.gameObject().AddComponent<platform::AnimationPlayer>();
         notEnough.gameObject().SetActive(false);
         Name("notEnoughTokensText", notEnough.gameObject());
-        ButtonFor("CannonsGemExchangeButton", &panel, {290, 1350, 500, 140}, "button.gems",
-                  "ShopPanelActivation", Game(&GameManager::ShopPanelActivation), "GEMS");
+        CaptionBelow(
+            ButtonFor("CannonsGemExchangeButton", &panel, {430, 1280, 220, 220}, "button.gems",
+                      "ShopPanelActivation", Game(&GameManager::ShopPanelActivation)),
+            "GEMS");
         ButtonFor("SkinsBackButton", &panel, {290, 1520, 500, 140}, "button.back",
                   "SkinsBackButton", Game(&GameManager::SkinsBackButton), "BACK");
     }
@@ -520,8 +532,9 @@ class UiBuilder {
         GameObject& panel = PanelShell("ShopPanel", &root);
         Name("shopPanel", panel);
         Text("ShopTitle", &panel, {0, 40, 1080, 120}, "GEM EXCHANGE", 80.0f, true);
-        ButtonFor("ShopCannonsButton", &panel, {290, 1350, 500, 140}, "button.cannons",
-                  "SkinsButton", Game(&GameManager::SkinsButton), "CANNONS");
+        CaptionBelow(ButtonFor("ShopCannonsButton", &panel, {430, 1280, 220, 220}, "button.cannons",
+                               "SkinsButton", Game(&GameManager::SkinsButton)),
+                     "CANNONS");
         // The exchange has no back operation of its own: back goes to the start screen.
         ButtonFor("ShopBackButton", &panel, {290, 1520, 500, 140}, "button.back",
                   "StartPanelActivation", Game(&GameManager::StartPanelActivation), "BACK");
