@@ -13,7 +13,8 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "app/HeadlessShell.h"
+#include "app/GameContent.h"
+#include "app/HeadlessRunner.h"
 #include "app/StopSignals.h"
 #include "app/WindowShell.h"
 #include "platform/DataDirectory.h"
@@ -122,9 +123,30 @@ bool OpenScript(const LaunchOptions& options, std::ifstream& scriptFile) {
     return true;
 }
 
-int RunHeadless(std::istream& commands) {
-    skyvolley::HeadlessShell shell(commands, std::cout, skyvolley::StopSignalReceived);
-    return shell.Run();
+skyvolley::SceneSwitches SwitchesOf(const LaunchOptions& options) {
+    skyvolley::SceneSwitches switches;
+    switches.deletePrefData = options.deletePrefData;
+    switches.addAllCannons = options.addAllCannons;
+    switches.noAds = options.noAds;
+    switches.TestAds = options.TestAds;
+    return switches;
+}
+
+// stdout carries the runner's replies only; the debug log goes to stderr and the log file.
+int RunHeadless(const LaunchOptions& options, std::uint64_t seed, std::istream& commands) {
+    std::string error;
+    const std::optional<skyvolley::GameContent> content =
+        skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
+    if (!content) {
+        SayError(error);
+        return kExitFailure;
+    }
+    skyvolley::HeadlessRunner::Options runnerOptions;
+    runnerOptions.seed = seed;
+    runnerOptions.switches = SwitchesOf(options);
+    runnerOptions.stopRequested = skyvolley::StopSignalReceived;
+    skyvolley::HeadlessRunner runner(*content, runnerOptions);
+    return runner.Run(commands, std::cout);
 }
 
 int RunWindow() {
@@ -160,7 +182,7 @@ int Run(const LaunchOptions& options) {
         return kExitFailure;
     }
     std::istream& commands = options.ScriptIsStdin() ? std::cin : scriptFile;
-    const int exitCode = options.headless ? RunHeadless(commands) : RunWindow();
+    const int exitCode = options.headless ? RunHeadless(options, seed, commands) : RunWindow();
     SDL_Quit();
     return exitCode;
 }

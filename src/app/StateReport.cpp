@@ -1,0 +1,147 @@
+#include "app/StateReport.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/GameScene.h"
+#include "flow/GameManager.h"
+#include "platform/GameObject.h"
+#include "platform/ui/WidgetState.h"
+#include "playfield/Control.h"
+#include "playfield/ObjectDestroyer.h"
+#include "playfield/Obstacle.h"
+#include "playfield/Spawner.h"
+#include "progression/MapManager.h"
+#include "progression/ScoreManager.h"
+#include "progression/SkillManager.h"
+
+namespace skyvolley {
+
+namespace {
+
+constexpr double kDecimals = 1000.0;
+
+void DescribeFlags(GameScene& game, ReplyJson& state) {
+    if (game.gameManager != nullptr) {
+        state["gameStart"] = game.gameManager->gameStart;
+        state["gameIsOver"] = game.gameManager->gameIsOver;
+    }
+    state["gamePaused"] = GameManager::gamePaused;
+    state["skillButtonPressed"] = GameManager::skillButtonPressed;
+    state["mapButtonPressed"] = GameManager::mapButtonPressed;
+}
+
+void DescribeAiming(const Control* control, ReplyJson& state) {
+    if (control == nullptr) {
+        return;
+    }
+    state["countOfBalls"] = control->countOfBalls;
+    state["tempBallCount"] = control->tempBallCount;
+    state["totalBallCount"] = control->totalBallCount;
+    state["shootableBalls"] = control->shootableBalls;
+    state["countOfPowerUps"] = control->countOfPowerUps;
+    state["canShoot"] = control->canShoot;
+    state["touching"] = control->touching;
+}
+
+void DescribeRoundCycle(const ObjectDestroyer* catcher, ReplyJson& state) {
+    if (catcher == nullptr) {
+        return;
+    }
+    state["roundCounterer"] = catcher->roundCounterer;
+    state["skillUsedRound"] = catcher->skillUsedRound;
+    state["countOfDestroyedBalls"] = catcher->countOfDestroyedBalls;
+    state["countOfDestroyedPowerUps"] = catcher->countOfDestroyedPowerUps;
+}
+
+ReplyJson DescribeFieldObject(const platform::GameObject& object) {
+    ReplyJson entry;
+    entry["name"] = object.name();
+    // A block's root only moves; its tag and its numbers are on the child with the block.
+    const Obstacle* block = object.GetComponentInChildren<Obstacle>();
+    const platform::GameObject& tagged = block != nullptr ? block->gameObject() : object;
+    entry["tag"] = tagged.tag();
+    const platform::Vector3 position = tagged.position();
+    entry["x"] = ReportNumber(position.x);
+    entry["y"] = ReportNumber(position.y);
+    if (block != nullptr) {
+        entry["hp"] = block->hp;
+        entry["gemType"] = block->gemType;
+    }
+    return entry;
+}
+
+ReplyJson DescribeElement(const platform::GameObject& object) {
+    const platform::WidgetState widget = platform::DescribeWidget(object);
+    ReplyJson entry;
+    entry["visible"] = widget.visible;
+    if (widget.kind == "Label") {
+        entry["text"] = widget.text;
+    }
+    if (widget.kind == "Button" || widget.kind == "Toggle" || widget.kind == "Slider") {
+        entry["interactable"] = widget.interactable;
+    }
+    if ((widget.kind == "Toggle" || widget.kind == "Slider") && widget.value) {
+        entry["value"] = ReportNumber(*widget.value);
+    }
+    return entry;
+}
+
+}  // namespace
+
+double ReportNumber(double value) {
+    if (!std::isfinite(value)) {
+        return 0.0;  // JSON has no infinities; a broken number must not break the reply
+    }
+    const double rounded = std::round(value * kDecimals) / kDecimals;
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
+ReplyJson DescribeFieldObjects(GameScene& game) {
+    ReplyJson objects = ReplyJson::array();
+    if (game.gameObjectPool == nullptr) {
+        return objects;
+    }
+    for (const platform::GameObject* child : game.gameObjectPool->children()) {
+        if (!child->isDestroying()) {
+            objects.push_back(DescribeFieldObject(*child));
+        }
+    }
+    return objects;
+}
+
+ReplyJson DescribeInterface(GameScene& game) {
+    ReplyJson elements = ReplyJson::object();
+    for (const auto& [name, object] : game.uiElements) {
+        if (object != nullptr) {
+            elements[name] = DescribeElement(*object);
+        }
+    }
+    return elements;
+}
+
+ReplyJson DescribeState(GameScene& game) {
+    ReplyJson state;
+    state["gameTime"] = ReportNumber(game.scene().time().time());
+    state["timeScale"] = ReportNumber(game.scene().time().timeScale());
+    if (game.pivot != nullptr) {
+        state["angle"] = ReportNumber(game.pivot->eulerAngles().z);
+    }
+    DescribeFlags(game, state);
+    DescribeAiming(game.control, state);
+    DescribeRoundCycle(game.objectDestroyer, state);
+    if (game.scoreManager != nullptr) {
+        state["score"] = game.scoreManager->score;
+    }
+    if (game.spawner != nullptr) {
+        state["difficultLevel"] = ReportNumber(game.spawner->difficultLevel);
+        state["canSpawn"] = game.spawner->canSpawn;
+    }
+    state["currentActiveStepIndex"] = MapManager::currentActiveStepIndex;
+    state["Skill4IsActiveRound"] = SkillManager::Skill4IsActiveRound;
+    state["objects"] = DescribeFieldObjects(game);
+    state["ui"] = DescribeInterface(game);
+    return state;
+}
+
+}  // namespace skyvolley
