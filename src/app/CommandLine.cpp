@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace skyvolley {
@@ -22,7 +23,7 @@ constexpr Switch kSwitches[] = {
     {"--help", &LaunchOptions::help},
 };
 
-constexpr std::string_view kValueFlags[] = {"--seed", "--data-dir", "--script"};
+constexpr std::string_view kValueFlags[] = {"--seed", "--data-dir", "--script", "--quit-after"};
 
 // Built by appending: GCC 12 warns wrongly (-Wrestrict) on "'" + std::string(...) at -O2.
 std::string Quoted(std::string_view text) {
@@ -59,6 +60,15 @@ std::string ApplyValue(std::string_view flag, std::string_view value, LaunchOpti
             return "--seed needs an unsigned 64-bit integer, got " + Quoted(value);
         }
         options.seed = seed;
+    } else if (flag == "--quit-after") {
+        double seconds = 0.0;
+        const char* end = value.data() + value.size();
+        const auto [stop, fault] = std::from_chars(value.data(), end, seconds);
+        if (value.empty() || fault != std::errc{} || stop != end || !std::isfinite(seconds) ||
+            seconds <= 0.0) {
+            return "--quit-after needs a number of seconds above 0, got " + Quoted(value);
+        }
+        options.quitAfterSeconds = seconds;
     } else if (flag == "--data-dir") {
         if (value.empty()) {
             return "--data-dir needs a directory, got an empty value";
@@ -117,6 +127,8 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> arguments) 
     }
     if (result.options.script && !result.options.headless && !result.options.help) {
         result.error = "--script works only with --headless";
+    } else if (result.options.quitAfterSeconds && result.options.headless) {
+        result.error = "--quit-after works only in a window; headless runs end with their input";
     }
     return result;
 }
@@ -131,8 +143,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
     return "usage: skyvolley [--headless [--script FILE|-]] [--seed N] [--data-dir DIR]\n"
-           "                 [--autoplay] [--deletePrefData] [--addAllCannons] [--noAds]\n"
-           "                 [--TestAds] [--help]\n"
+           "                 [--autoplay] [--quit-after S] [--deletePrefData] [--addAllCannons]\n"
+           "                 [--noAds] [--TestAds] [--help]\n"
            "\n"
            "  --headless        run without a window or sound device; read one command a line\n"
            "                    and answer each with one line of JSON on standard output\n"
@@ -143,6 +155,7 @@ std::string UsageText() {
            "  --data-dir DIR    keep the saved game and the log in DIR instead of the user's\n"
            "                    data folder\n"
            "  --autoplay        let the built-in player play\n"
+           "  --quit-after S    window: quit by itself after S seconds, as if closed\n"
            "  --deletePrefData  erase every saved preference at start\n"
            "  --addAllCannons   give the player every cannon at start\n"
            "  --noAds           show no interstitial ads\n"

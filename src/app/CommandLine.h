@@ -17,6 +17,8 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> dataDir;
     // Headless command source: a file, or "-" for standard input (also when none is given).
     std::optional<std::string> script;
+    // Window: close by itself after this many seconds of real time (scripted checks, demos).
+    std::optional<double> quitAfterSeconds;
     bool autoplay = false;
     bool deletePrefData = false;
     bool addAllCannons = false;

@@ -2,10 +2,16 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <cstdlib>
+#include <ctime>
+#include <limits>
 #include <string_view>
 
+#include "app/Bot.h"
+#include "app/FramePacer.h"
+#include "app/SceneRenderer.h"
+#include "flow/GameManager.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 
 namespace skyvolley {
@@ -18,14 +24,51 @@ constexpr int kFallbackHeight = 960;
 // Leaves room for the desktop's own bars and the window frame.
 constexpr double kShareOfUsableDisplay = 0.85;
 constexpr int kMinimumHeight = 480;
+constexpr int kReferenceWidth = 1080;
+constexpr int kReferenceHeight = 1920;
 
 constexpr int kFallbackRefreshRate = 60;
+// Displays that claim more are still drawn at this rate: the game gains nothing from it.
+constexpr int kMaxFrameRate = 120;
 
-constexpr SDL_Color kBackground{14, 17, 28, 255};
+// A screen nobody has touched for this long, with no game in play, is idle.
+constexpr std::chrono::seconds kIdleAfter{2};
+
+// The built-in player of a windowed game plays until the window is closed.
+constexpr int kEndlessGames = std::numeric_limits<int>::max();
+
+bool IsInputEvent(Uint32 type) {
+    switch (type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Shown(const platform::GameObject* object) {
+    return object != nullptr && object->activeInHierarchy();
+}
 
 }  // namespace
 
+WindowShell::WindowShell(const GameContent& content, const SceneSwitches& switches, Options options)
+    : options_(options), game_(std::make_unique<GameScene>(content, switches)) {
+    if (options_.autoplay) {
+        // Its drag is steered by the angle reached each frame, so the display's exact rate
+        // matters little to it.
+        bot_ = std::make_unique<Bot>(*game_, kEndlessGames, 1.0f / kFallbackRefreshRate);
+    }
+}
+
 WindowShell::~WindowShell() {
+    // The drawing's textures belong to the renderer, the renderer to the window.
+    sceneRenderer_.reset();
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
     }
@@ -87,7 +130,11 @@ bool WindowShell::Open(std::string& error) {
     }
     SDL_SetWindowMinimumSize(window_, kMinimumHeight * kReferenceWidth / kReferenceHeight / 2,
                              kMinimumHeight / 2);
-    return CreateRenderer(error);
+    if (!CreateRenderer(error)) {
+        return false;
+    }
+    sceneRenderer_ = SceneRenderer::Create(renderer_, error);
+    return sceneRenderer_ != nullptr;
 }
 
 bool WindowShell::CreateRenderer(std::string& error) {
@@ -108,72 +155,154 @@ bool WindowShell::CreateRenderer(std::string& error) {
         platform::Log::Line(std::string("Window: renderer ") + info.name +
                             (vsync ? " with vsync" : " without vsync"));
     }
-    // The screen is laid out at the reference size; SDL scales it to the window and letterboxes
-    // whatever shape the player drags the window to.
-    if (SDL_RenderSetLogicalSize(renderer_, kReferenceWidth, kReferenceHeight) != 0) {
-        error = std::string("cannot set the layout size: ") + SDL_GetError();
-        return false;
-    }
     return true;
 }
 
-int WindowShell::Run() {
-    const std::uint64_t framePeriod = FramePeriodTicks();
-    std::string error;
-    while (HandleEvents()) {
-        const std::uint64_t frameStart = SDL_GetPerformanceCounter();
-        if (!DrawFrame(error)) {
-            platform::Log::Line("Window: " + error);
-            return 1;
-        }
-        WaitForFrameEnd(frameStart, framePeriod);
-    }
-    return 0;
-}
-
-std::uint64_t WindowShell::FramePeriodTicks() const {
+std::chrono::steady_clock::duration WindowShell::FramePeriod() const {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_);
     int refreshRate = kFallbackRefreshRate;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
-        refreshRate = mode.refresh_rate;
+        refreshRate = std::min(mode.refresh_rate, kMaxFrameRate);
     }
-    return SDL_GetPerformanceFrequency() / static_cast<std::uint64_t>(refreshRate);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / refreshRate));
 }
 
-// A renderer may claim vsync and still return from present at once (the software renderer, a
-// virtual display), which would spin a core. Sleeping out what is left of the display's frame
-// costs nothing when present did wait, since the frame is then already used up.
-void WindowShell::WaitForFrameEnd(std::uint64_t frameStart, std::uint64_t framePeriod) {
-    const std::uint64_t spent = SDL_GetPerformanceCounter() - frameStart;
-    if (spent >= framePeriod) {
-        return;
+// Mouse events come in window coordinates, which on a high-density display are not the
+// renderer's pixels; the letterbox has the same shape in both, so it is worked out here in
+// the window's own units.
+platform::ScreenMapping WindowShell::CurrentMapping() const {
+    if (window_ == nullptr) {
+        return {};
     }
-    const std::uint64_t leftMs = (framePeriod - spent) * 1000 / SDL_GetPerformanceFrequency();
-    if (leftMs > 0) {
-        SDL_Delay(static_cast<Uint32>(leftMs));
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return platform::ScreenMapping::Letterboxed(static_cast<float>(width),
+                                                static_cast<float>(height));
+}
+
+int WindowShell::Run() {
+    FramePacer pacer(FramePeriod());
+    std::string error;
+    while (true) {
+        const float frameSeconds = pacer.BeginFrame();
+        if (!PumpEvents()) {
+            platform::Log::Line("Window: closed");
+            return 0;
+        }
+        if (options_.quitAfter && pacer.Elapsed() >= *options_.quitAfter) {
+            platform::Log::Line("Window: quitting after the time asked for");
+            return 0;
+        }
+        if (bot_ != nullptr) {
+            bot_->BeforeFrame();
+        }
+        game_->Frame(frameSeconds);
+        if (!minimised_ && pacer.DrawDue(PlayerIdle())) {
+            // Processor time, not wall time: a present that waits for the display costs nothing.
+            const std::clock_t drawStart = std::clock();
+            if (!DrawFrame(error)) {
+                platform::Log::Line("Window: " + error);
+                return 1;
+            }
+            pacer.Drawn(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(static_cast<double>(std::clock() - drawStart) /
+                                              CLOCKS_PER_SEC)));
+        }
+        pacer.EndFrame();
     }
 }
 
-bool WindowShell::HandleEvents() {
+bool WindowShell::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
-            return false;
-        }
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
-            event.window.windowID == SDL_GetWindowID(window_)) {
+        if (!HandleEvent(event)) {
             return false;
         }
     }
     return true;
 }
 
+bool WindowShell::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        return false;
+    }
+    if (event.type == SDL_WINDOWEVENT || IsInputEvent(event.type)) {
+        lastActivity_ = std::chrono::steady_clock::now();
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            return false;
+        }
+        HandleWindowEvent(event);
+        return true;
+    }
+    // The built-in player's touches are the only ones; a stray click would break its gesture.
+    if (IsInputEvent(event.type) && bot_ == nullptr) {
+        game_->touches().HandleSdlEvent(event, CurrentMapping());
+    }
+    return true;
+}
+
+void WindowShell::HandleWindowEvent(const SDL_Event& event) {
+    // Losing the focus lifts every finger, so a drag in progress does not fire when it returns.
+    game_->touches().HandleSdlEvent(event, CurrentMapping());
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            minimised_ = false;
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            break;
+        default:
+            return;
+    }
+    // The built-in player would never press resume; nobody is there to miss anything.
+    if (bot_ == nullptr && PauseIfPlaying(*game_)) {
+        platform::Log::Line("Window: paused, the window went to the background");
+    }
+}
+
+bool WindowShell::PlayerIdle() const {
+    return bot_ == nullptr && !GameInPlay(*game_) &&
+           std::chrono::steady_clock::now() - lastActivity_ >= kIdleAfter;
+}
+
+bool WindowShell::GameInPlay(const GameScene& game) {
+    const GameManager* manager = game.gameManager;
+    return manager != nullptr && manager->gameStart && !manager->gameIsOver &&
+           !GameManager::gamePaused;
+}
+
+bool WindowShell::PauseIfPlaying(GameScene& game) {
+    GameManager* manager = game.gameManager;
+    if (manager == nullptr || !manager->gameStart || manager->gameIsOver ||
+        Shown(manager->pausedPanel)) {
+        return false;
+    }
+    manager->PauseButton();
+    return true;
+}
+
 bool WindowShell::DrawFrame(std::string& error) {
-    if (SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b,
-                               kBackground.a) != 0 ||
-        SDL_RenderClear(renderer_) != 0) {
-        error = std::string("cannot draw: ") + SDL_GetError();
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+        error = std::string("cannot read the drawing size: ") + SDL_GetError();
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        return true;  // nothing to draw into, as while minimised
+    }
+    if (!sceneRenderer_->Draw(*game_, width, height, error)) {
         return false;
     }
     SDL_RenderPresent(renderer_);

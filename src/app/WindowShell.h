@@ -1,31 +1,65 @@
 #pragma once
 
-#include <cstdint>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "app/GameScene.h"
+#include "platform/TouchFeed.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace skyvolley {
 
-// The windowed game's shell: a resizable portrait window laid out at the 1080 x 1920 reference
-// size, its renderer, and the frame loop. SDL must be initialised with video and events first.
+class Bot;
+class SceneRenderer;
+
+// The windowed game: a resizable portrait window, the game scene drawn into it at the
+// renderer's own pixel size (sharp on high-density displays, letterboxed into any shape the
+// player drags the window to), finger and mouse input fed to the scene's touches, and the
+// frame loop on the real frame time. A game in play pauses, as its pause button would, when the
+// window loses focus or is minimised: on a phone that is the call coming in.
+//
+// SDL must be initialised with video and events, and the preference store open, before the
+// shell is made; the scene is built at once and starts on the first frame.
 class WindowShell {
   public:
-    static constexpr int kReferenceWidth = 1080;
-    static constexpr int kReferenceHeight = 1920;
+    struct Options {
+        // The built-in player plays game after game; the player's own touches are ignored.
+        bool autoplay = false;
+        // Ends the game by itself after this much real time, as closing the window would.
+        std::optional<std::chrono::duration<double>> quitAfter;
+    };
 
-    WindowShell() = default;
+    WindowShell(const GameContent& content, const SceneSwitches& switches, Options options);
+    ~WindowShell();
     WindowShell(const WindowShell&) = delete;
     WindowShell& operator=(const WindowShell&) = delete;
-    ~WindowShell();
 
-    // Creates the window and the renderer; on failure says why in error and returns false.
+    // Opens the window, its renderer and the scene's drawing; on failure says why.
     bool Open(std::string& error);
 
-    // Runs frames until the window is closed or SDL_QUIT arrives (SDL raises it for SIGTERM and
-    // SIGINT too). Returns the process exit code.
+    // Runs frames until the window is closed, SDL_QUIT arrives (SDL raises it for SIGTERM and
+    // SIGINT too) or the quitAfter time is up. Returns the process exit code.
     int Run();
+
+    // The window's side of one SDL event: touches, focus, minimising, quitting. Returns false
+    // once the game should end. Works without an open window too (touches then map from the
+    // reference size), so the rules can be tried without a display.
+    bool HandleEvent(const SDL_Event& event);
+
+    // Presses the pause button's handler if a game is being played: started, not over, and
+    // not showing the pause panel already. Returns whether it did.
+    static bool PauseIfPlaying(GameScene& game);
+
+    // Whether a game is being played: started, not over and not paused.
+    static bool GameInPlay(const GameScene& game);
+
+    GameScene& game() { return *game_; }
+    bool minimised() const { return minimised_; }
 
   private:
     struct WindowSize {
@@ -36,13 +70,22 @@ class WindowShell {
     static bool DriverShowsWindows(std::string& error);
     static WindowSize InitialWindowSize();
     bool CreateRenderer(std::string& error);
-    bool HandleEvents();  // false once the game should end
+    std::chrono::steady_clock::duration FramePeriod() const;
+    platform::ScreenMapping CurrentMapping() const;
+    void HandleWindowEvent(const SDL_Event& event);
+    bool PumpEvents();
+    bool PlayerIdle() const;
     bool DrawFrame(std::string& error);
-    std::uint64_t FramePeriodTicks() const;  // in performance-counter ticks
-    static void WaitForFrameEnd(std::uint64_t frameStart, std::uint64_t framePeriod);
 
+    Options options_;
+    std::unique_ptr<GameScene> game_;
+    std::unique_ptr<Bot> bot_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> sceneRenderer_;
+    bool minimised_ = false;
+    // The last touch, click or window change: the screen is idle some time after it.
+    std::chrono::steady_clock::time_point lastActivity_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace skyvolley

@@ -149,9 +149,22 @@ int RunHeadless(const LaunchOptions& options, std::uint64_t seed, std::istream& 
     return runner.Run(commands, std::cout);
 }
 
-int RunWindow() {
-    skyvolley::WindowShell shell;
+// The window keeps SDL's own SIGTERM/SIGINT handlers, which turn the signals into SDL_QUIT: the
+// frame loop then ends the way it does when the window is closed.
+int RunWindow(const LaunchOptions& options) {
     std::string error;
+    const std::optional<skyvolley::GameContent> content =
+        skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
+    if (!content) {
+        SayError(error);
+        return kExitFailure;
+    }
+    skyvolley::WindowShell::Options shellOptions;
+    shellOptions.autoplay = options.autoplay;
+    if (options.quitAfterSeconds) {
+        shellOptions.quitAfter = std::chrono::duration<double>(*options.quitAfterSeconds);
+    }
+    skyvolley::WindowShell shell(*content, SwitchesOf(options), shellOptions);
     if (!shell.Open(error)) {
         SayError(error);
         return kExitFailure;
@@ -182,7 +195,8 @@ int Run(const LaunchOptions& options) {
         return kExitFailure;
     }
     std::istream& commands = options.ScriptIsStdin() ? std::cin : scriptFile;
-    const int exitCode = options.headless ? RunHeadless(options, seed, commands) : RunWindow();
+    const int exitCode =
+        options.headless ? RunHeadless(options, seed, commands) : RunWindow(options);
     SDL_Quit();
     return exitCode;
 }

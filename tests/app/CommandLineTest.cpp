@@ -22,6 +22,7 @@ TEST(CommandLineTest, NoArgumentsMeansWindowedGameWithDefaults) {
     EXPECT_FALSE(options.headless);
     EXPECT_FALSE(options.seed);
     EXPECT_FALSE(options.dataDir);
+    EXPECT_FALSE(options.quitAfterSeconds);
     EXPECT_TRUE(options.ScriptIsStdin());
     EXPECT_FALSE(options.autoplay || options.deletePrefData || options.addAllCannons ||
                  options.noAds || options.TestAds || options.help);
@@ -72,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                      return o.deletePrefData && o.addAllCannons && o.noAds && o.TestAds &&
                             o.autoplay && !o.headless;
                  }},
+        GoodLine{"QuitAfterFraction",
+                 {"--autoplay", "--quit-after", "2.5"},
+                 [](const LaunchOptions& o) { return o.quitAfterSeconds == 2.5 && o.autoplay; }},
+        GoodLine{"QuitAfterEquals",
+                 {"--quit-after=3"},
+                 [](const LaunchOptions& o) { return o.quitAfterSeconds == 3.0; }},
         GoodLine{"Help", {"--help"}, [](const LaunchOptions& o) { return o.help; }},
         GoodLine{"Everything",
                  {"--headless", "--seed", "7", "--data-dir", "d", "--script=s", "--noAds"},
@@ -121,6 +128,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"ScriptWithoutHeadless",
                 {"--script", "moves.txt"},
                 "--script works only with --headless"},
+        BadLine{"QuitAfterZero",
+                {"--quit-after", "0"},
+                "--quit-after needs a number of seconds above 0, got '0'"},
+        BadLine{"QuitAfterNegative",
+                {"--quit-after", "-2"},
+                "--quit-after needs a number of seconds above 0, got '-2'"},
+        BadLine{"QuitAfterNotANumber",
+                {"--quit-after", "soon"},
+                "--quit-after needs a number of seconds above 0, got 'soon'"},
+        BadLine{"QuitAfterInfinite",
+                {"--quit-after=inf"},
+                "--quit-after needs a number of seconds above 0, got 'inf'"},
+        BadLine{"QuitAfterMissing", {"--quit-after"}, "--quit-after needs a value"},
+        BadLine{"QuitAfterHeadless",
+                {"--headless", "--quit-after", "5"},
+                "--quit-after works only in a window; headless runs end with their input"},
         BadLine{"UnknownFlag", {"--fullscreen"}, "unknown flag '--fullscreen'"},
         BadLine{"FlagsAreCaseSensitive", {"--noads"}, "unknown flag '--noads'"},
         BadLine{"SingleDash", {"-h"}, "unknown flag '-h'"},
