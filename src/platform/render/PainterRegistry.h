@@ -24,15 +24,19 @@ struct Paint {
     std::string_view shape;  // a mesh's shape ("box", "sphere"), empty for pictures
     UiVector size;           // width and height of the picture
     Color tint = Color::White();
-    double time = 0.0;           // game time, for idle motion
-    double age = -1.0;           // seconds since its effect or clip started; negative when idle
-    float progress = 0.0f;       // age over the effect's duration, 0 to 1
-    Vector3 spin;                // the object's world rotation (degrees), for looks that turn
+    double time = 0.0;      // game time, for idle motion
+    double age = -1.0;      // seconds since its effect or clip started; negative when idle
+    float progress = 0.0f;  // age over the effect's duration, 0 to 1
+    Vector3 spin;           // the object's world rotation (degrees), for looks that turn
+    // How fast it moves on screen (reference pixels per second, before the look's own turn),
+    // for motion trails.
+    UiVector velocity;
     float value = 1.0f;          // a toggle's 1/0, a slider's 0..1, a filled image's share
     float pixelsPerUnit = 1.0f;  // an image's pixels-per-unit multiplier: detail density
     bool pressed = false;
     bool dimmed = false;     // cannot be pressed right now
     bool world = false;      // drawn in the play field (looks may move more there than on menus)
+    float flash = 0.0f;      // a clip's white flash, 0 to 1 (a block's hit), for live parts
     std::uint32_t seed = 0;  // stable per object, for looks with a random pattern
     TextPainter* text = nullptr;  // for painters that letter their picture
 
@@ -41,21 +45,43 @@ struct Paint {
 
 using Painter = std::function<void(Renderer2D&, const Paint&)>;
 
+// How a key is drawn: a still picture, which may depend only on the paint's key, shape, size,
+// tint, value, pressed, dimmed, world and pixelsPerUnit (not on time, age, spin, velocity,
+// flash or seed),
+// so that it can be painted once and kept; and a live part drawn over it every frame (idle
+// motion). Either may be empty.
+struct Look {
+    Painter still;
+    Painter live;
+    // How far the still picture reaches beyond its bounds (shadows, glows), as a share of its
+    // smaller side.
+    float bleed = 0.0f;
+};
+
 // Where the platform finds how to draw a key. The game registers its looks here; the
 // platform never needs to know them. A family ("ball.") serves every key that starts with
 // it; an exact key wins over a family, and a longer family over a shorter one.
 class PainterRegistry {
   public:
-    void Register(std::string key, Painter painter);
-    void RegisterFamily(std::string prefix, Painter painter);
+    void Register(std::string key, Painter live);
+    void Register(std::string key, Look look);
+    void RegisterFamily(std::string prefix, Painter live);
+    void RegisterFamily(std::string prefix, Look look);
 
     // nullptr when nothing serves the key.
-    const Painter* Find(std::string_view key) const;
+    const Look* Find(std::string_view key) const;
     bool Has(std::string_view key) const { return Find(key) != nullptr; }
 
   private:
-    std::unordered_map<std::string, Painter> exact_;
-    std::vector<std::pair<std::string, Painter>> families_;  // longest prefix first
+    // Looks a key up without building a string of it: lookups run many times a frame.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    std::unordered_map<std::string, Look, KeyHash, std::equal_to<>> exact_;
+    std::vector<std::pair<std::string, Look>> families_;  // longest prefix first
 };
 
 }  // namespace platform

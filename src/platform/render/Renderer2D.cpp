@@ -135,6 +135,7 @@ SDL_Color Renderer2D::Filtered(Color color) const {
 }
 
 void Renderer2D::ApplyClip(const SDL_Rect& rect) {
+    activeClip_ = rect;
     if (SDL_RenderSetClipRect(renderer_, &rect) != 0) {
         Fail("SDL_RenderSetClipRect");
     }
@@ -158,16 +159,73 @@ void Renderer2D::ClipTo(UiRect rect) {
     SDL_Rect wanted{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), 0, 0};
     wanted.w = static_cast<int>(std::ceil(right)) - wanted.x;
     wanted.h = static_cast<int>(std::ceil(bottom)) - wanted.y;
+    const SDL_Rect bounds =
+        picture_.active ? SDL_Rect{0, 0, picture_.width, picture_.height} : screenClip_;
     SDL_Rect clipped{};
-    if (SDL_IntersectRect(&wanted, &screenClip_, &clipped) == SDL_FALSE) {
-        clipped = {screenClip_.x, screenClip_.y, 0, 0};
+    if (SDL_IntersectRect(&wanted, &bounds, &clipped) == SDL_FALSE) {
+        clipped = {bounds.x, bounds.y, 0, 0};
     }
     ApplyClip(clipped);
 }
 
 void Renderer2D::ResetClip() {
     Flush();
-    ApplyClip(screenClip_);
+    ApplyClip(picture_.active ? SDL_Rect{0, 0, picture_.width, picture_.height} : screenClip_);
+}
+
+bool Renderer2D::BeginPicture(SDL_Texture* target, int width, int height, const Affine& toPixels) {
+    if (picture_.active || target == nullptr || width <= 0 || height <= 0) {
+        return false;
+    }
+    Flush();
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        return false;
+    }
+    picture_ = {true, width, height, transform_, filter_, stack_.size(), activeClip_};
+    transform_ = toPixels;
+    filter_.alpha = 1.0f;
+    const SDL_Rect whole{0, 0, width, height};
+    if (SDL_RenderSetClipRect(renderer_, &whole) != 0 ||
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE) != 0 ||
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0) != 0 ||
+        SDL_RenderFillRect(renderer_, &whole) != 0 ||
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND) != 0) {
+        Fail("clearing a picture");
+    }
+    return true;
+}
+
+bool Renderer2D::EndPicture(std::vector<std::uint8_t>& rgba) {
+    if (!picture_.active) {
+        return false;
+    }
+    Flush();
+    rgba.resize(static_cast<std::size_t>(picture_.width) *
+                static_cast<std::size_t>(picture_.height) * 4);
+    const SDL_Rect whole{0, 0, picture_.width, picture_.height};
+    bool read = SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                     picture_.width * 4) == 0;
+    if (!read) {
+        Fail("reading a picture back");
+    }
+    for (std::size_t i = 0; read && i < rgba.size(); i += 4) {
+        const unsigned alpha = rgba[i + 3];
+        if (alpha != 0 && alpha != 255) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                rgba[i + k] = static_cast<std::uint8_t>(
+                    std::min(255u, (rgba[i + k] * 255u + alpha / 2) / alpha));
+            }
+        }
+    }
+    if (SDL_SetRenderTarget(renderer_, nullptr) != 0) {
+        Fail("SDL_SetRenderTarget");
+    }
+    transform_ = picture_.transform;
+    filter_ = picture_.filter;
+    stack_.resize(std::min(stack_.size(), picture_.depth));
+    picture_.active = false;
+    ApplyClip(picture_.clip);
+    return read;
 }
 
 void Renderer2D::UseTexture(SDL_Texture* texture) {
@@ -223,14 +281,36 @@ void Renderer2D::FillStarShaped(UiVector center, std::span<const UiVector> point
 
 void Renderer2D::EmitPolygon(std::span<const UiVector> points, std::span<const Color> colors,
                              float fringePixels, const UiVector* fanCenter) {
-    const std::size_t count = points.size();
-    if (count < 3 || colors.size() < count || filter_.alpha <= 0.0f) {
+    if (points.size() < 3 || colors.size() < points.size() || filter_.alpha <= 0.0f) {
         return;
     }
     UseTexture(nullptr);
-    outputPoints_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        outputPoints_[i] = transform_.Apply(points[i]);
+    // Points that fall together (the corners of a rounded rect whose radius is half its side)
+    // would make edges without a direction, and their corners' fringes would shoot off.
+    outputPoints_.clear();
+    colorScratch_.clear();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const UiVector p = transform_.Apply(points[i]);
+        if (!outputPoints_.empty()) {
+            const UiVector step = p - outputPoints_.back();
+            if (step.x * step.x + step.y * step.y < 1e-4f) {
+                continue;
+            }
+        }
+        outputPoints_.push_back(p);
+        colorScratch_.push_back(Filtered(colors[i]));
+    }
+    while (outputPoints_.size() > 1) {
+        const UiVector step = outputPoints_.front() - outputPoints_.back();
+        if (step.x * step.x + step.y * step.y >= 1e-4f) {
+            break;
+        }
+        outputPoints_.pop_back();
+        colorScratch_.pop_back();
+    }
+    const std::size_t count = outputPoints_.size();
+    if (count < 3) {
+        return;
     }
     // Which way the outline runs decides which side of each edge is outside.
     float area = 0.0f;
@@ -248,11 +328,6 @@ void Renderer2D::EmitPolygon(std::span<const UiVector> points, std::span<const C
         const UiVector edge = Normalized(outputPoints_[(i + 1) % count] - outputPoints_[i]);
         normals_[i] = {edge.y * outward, -edge.x * outward};
     }
-    colorScratch_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        colorScratch_[i] = Filtered(colors[i]);
-    }
-
     const float half = std::max(fringePixels, 0.0f) * 0.5f;
     const int first = static_cast<int>(vertices_.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -268,18 +343,31 @@ void Renderer2D::EmitPolygon(std::span<const UiVector> points, std::span<const C
         AddVertex(outputPoints_[i] - n * half, colorScratch_[i]);
         AddVertex(outputPoints_[i] + n * half, half > 0.0f ? clear : colorScratch_[i]);
     }
+    // The inside is a fan around a middle point rather than around a corner: a corner's fan
+    // of a long, flat shape is all slivers, which SDL's rasteriser shades unevenly.
+    UiVector middle{};
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        middle = middle + outputPoints_[i];
+        r += colorScratch_[i].r;
+        g += colorScratch_[i].g;
+        b += colorScratch_[i].b;
+        a += colorScratch_[i].a;
+    }
+    const float share = 1.0f / static_cast<float>(count);
+    SDL_Color middleColor{
+        static_cast<Uint8>(std::lround(r * share)), static_cast<Uint8>(std::lround(g * share)),
+        static_cast<Uint8>(std::lround(b * share)), static_cast<Uint8>(std::lround(a * share))};
     if (fanCenter != nullptr) {
-        SDL_Color centreColor = colorScratch_[0];
-        const int centre = AddVertex(transform_.Apply(*fanCenter), centreColor);
-        for (std::size_t i = 0; i < count; ++i) {
-            AddTriangle(centre, first + static_cast<int>(2 * i),
-                        first + static_cast<int>(2 * ((i + 1) % count)));
-        }
+        middle = transform_.Apply(*fanCenter);
+        middleColor = colorScratch_[0];
     } else {
-        for (std::size_t i = 2; i < count; ++i) {
-            AddTriangle(first, first + static_cast<int>(2 * (i - 1)),
-                        first + static_cast<int>(2 * i));
-        }
+        middle = middle * share;
+    }
+    const int centre = AddVertex(middle, middleColor);
+    for (std::size_t i = 0; i < count; ++i) {
+        AddTriangle(centre, first + static_cast<int>(2 * i),
+                    first + static_cast<int>(2 * ((i + 1) % count)));
     }
     if (half <= 0.0f) {
         return;
@@ -320,6 +408,35 @@ void Renderer2D::FillRectHorizontalGradient(UiRect rect, Color left, Color right
                                          UiVector{rect.left(), rect.bottom()}};
     const std::array<Color, 4> colors{left, right, right, left};
     FillConvex(points, colors);
+}
+
+void Renderer2D::FillVerticalGradient(UiRect rect, std::span<const GradientStop> stops) {
+    if (stops.empty() || rect.width <= 0.0f || rect.height <= 0.0f || filter_.alpha <= 0.0f) {
+        return;
+    }
+    UseTexture(nullptr);
+    const auto row = [&](float t, Color color) {
+        const float y = rect.top() + rect.height * std::clamp(t, 0.0f, 1.0f);
+        const SDL_Color shade = Filtered(color);
+        const int left = AddVertex(transform_.Apply({rect.left(), y}), shade);
+        AddVertex(transform_.Apply({rect.right(), y}), shade);
+        return left;
+    };
+    int previous = row(0.0f, stops.front().color);
+    for (const GradientStop& stop : stops) {
+        if (stop.t <= 0.0f) {
+            continue;
+        }
+        const int next = row(stop.t, stop.color);
+        AddTriangle(previous, previous + 1, next + 1);
+        AddTriangle(previous, next + 1, next);
+        previous = next;
+    }
+    if (stops.back().t < 1.0f) {
+        const int last = row(1.0f, stops.back().color);
+        AddTriangle(previous, previous + 1, last + 1);
+        AddTriangle(previous, last + 1, last);
+    }
 }
 
 void Renderer2D::RoundedRectPoints(UiRect rect, float radius, std::vector<UiVector>& out) const {
@@ -569,12 +686,50 @@ void Renderer2D::Shadow(UiRect rect, float radius, float blur, Color color) {
     points.swap(shapeScratch_);
 }
 
+void Renderer2D::DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque) {
+    const ColorFilter kept = filter_;
+    filter_ = {kept.alpha, 1.0f, 1.0f};
+    if (opaque && kept.alpha >= 1.0f && IsUnturned()) {
+        CopyTexture(picture, dest, Filtered(Color::White()), SDL_BLENDMODE_NONE);
+    } else {
+        DrawTexture(picture, dest, Color::White());
+    }
+    filter_ = kept;
+}
+
+bool Renderer2D::IsUnturned() const {
+    return std::abs(transform_.b) < 1e-6f && std::abs(transform_.c) < 1e-6f &&
+           transform_.a > 0.0f && transform_.d > 0.0f;
+}
+
+// SDL keeps a copy's colour, alpha and blending as they are when it is queued, so one texture
+// can be copied several times in a frame with different shades.
+void Renderer2D::CopyTexture(SDL_Texture* texture, UiRect dest, SDL_Color shade,
+                             SDL_BlendMode blend) {
+    Flush();
+    const UiVector topLeft = transform_.Apply(dest.position());
+    const SDL_FRect target{topLeft.x, topLeft.y, dest.width * transform_.a,
+                           dest.height * transform_.d};
+    if (SDL_SetTextureColorMod(texture, shade.r, shade.g, shade.b) != 0 ||
+        SDL_SetTextureAlphaMod(texture, shade.a) != 0 ||
+        SDL_SetTextureBlendMode(texture, blend) != 0 ||
+        SDL_RenderCopyF(renderer_, texture, nullptr, &target) != 0) {
+        Fail("SDL_RenderCopyF");
+    }
+    ++drawCalls_;
+}
+
 void Renderer2D::DrawTexture(SDL_Texture* texture, UiRect dest, Color tint) {
     if (texture == nullptr || filter_.alpha <= 0.0f) {
         return;
     }
-    UseTexture(texture);
     const SDL_Color shade = Filtered(tint);
+    if (IsUnturned()) {
+        // Unturned: a plain copy, which SDL blits far faster than a textured triangle pair.
+        CopyTexture(texture, dest, shade, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    UseTexture(texture);
     const int a = AddVertex(transform_.Apply(dest.position()), shade, {0.0f, 0.0f});
     const int b = AddVertex(transform_.Apply({dest.right(), dest.top()}), shade, {1.0f, 0.0f});
     const int c = AddVertex(transform_.Apply({dest.right(), dest.bottom()}), shade, {1.0f, 1.0f});

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -98,6 +99,9 @@ class Renderer2D {
     void FillRect(UiRect rect, Color color);
     void FillRectGradient(UiRect rect, Color top, Color bottom);
     void FillRectHorizontalGradient(UiRect rect, Color left, Color right);
+    // A rect shaded top to bottom through several stops (t from 0 at the top to 1 at the
+    // bottom), in one piece: no seams between the bands, and no soft edge (for backgrounds).
+    void FillVerticalGradient(UiRect rect, std::span<const GradientStop> stops);
     void FillRoundedRect(UiRect rect, float radius, Color color);
     void FillRoundedRectGradient(UiRect rect, float radius, Color top, Color bottom);
     void FillCircle(UiVector center, float radius, Color color);
@@ -121,6 +125,20 @@ class Renderer2D {
 
     // A texture over dest (local space); its colours are multiplied by tint (and the filter).
     void DrawTexture(SDL_Texture* texture, UiRect dest, Color tint);
+    // A picture painted earlier with the filter's shading already in it: only the filter's
+    // alpha still applies. An opaque picture drawn unfaded is copied without blending.
+    void DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque = false);
+
+    // Paints into a picture instead of the screen: until EndPicture, drawing goes into
+    // `target` (a render-target texture of at least width x height pixels, cleared first),
+    // local space mapped onto it by toPixels, with the filter's shading but not its alpha.
+    // False (and nothing changed) when the renderer cannot draw into textures.
+    bool BeginPicture(SDL_Texture* target, int width, int height, const Affine& toPixels);
+    // Back to the screen as it was; rgba gets the picture's pixels with straight alpha (the
+    // blending inside the picture leaves its colours multiplied by their coverage, which is
+    // undone here, so that drawing the picture later blends exactly as painting it would).
+    bool EndPicture(std::vector<std::uint8_t>& rgba);
+    bool inPicture() const { return picture_.active; }
 
     // Points of a rounded rect's outline (clockwise on screen), for shapes built on one.
     void RoundedRectPoints(UiRect rect, float radius, std::vector<UiVector>& out) const;
@@ -139,11 +157,22 @@ class Renderer2D {
         Affine transform;
         ColorFilter filter;
     };
+    struct PictureState {
+        bool active = false;
+        int width = 0;
+        int height = 0;
+        Affine transform;
+        ColorFilter filter;
+        std::size_t depth = 0;
+        SDL_Rect clip{};
+    };
 
     SDL_Color Filtered(Color color) const;
+    bool IsUnturned() const;
     void EmitPolygon(std::span<const UiVector> points, std::span<const Color> colors,
                      float fringePixels, const UiVector* fanCenter);
     void UseTexture(SDL_Texture* texture);
+    void CopyTexture(SDL_Texture* texture, UiRect dest, SDL_Color shade, SDL_BlendMode blend);
     int AddVertex(UiVector outputPoint, SDL_Color color, SDL_FPoint uv = {0.0f, 0.0f});
     void AddTriangle(int a, int b, int c);
     void ApplyClip(const SDL_Rect& rect);
@@ -155,6 +184,8 @@ class Renderer2D {
     ColorFilter filter_;
     std::vector<State> stack_;
     SDL_Rect screenClip_{};
+    SDL_Rect activeClip_{};
+    PictureState picture_;
 
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -144,8 +144,8 @@ void UiRenderer::DrawImage(Renderer2D& renderer, const Image& image, const GameO
 }
 
 void UiRenderer::PaintKey(Renderer2D& renderer, const Paint& paint) {
-    if (const Painter* painter = painters_.Find(paint.key)) {
-        (*painter)(renderer, paint);
+    if (const Look* look = painters_.Find(paint.key)) {
+        pictures_.Draw(renderer, *look, paint);
         return;
     }
     if (missing_.emplace(paint.key).second) {

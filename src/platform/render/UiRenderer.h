@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/PainterRegistry.h"
+#include "platform/render/PictureCache.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/render/TextPainter.h"
 
@@ -22,8 +23,8 @@ class Selectable;
 // (greyed). Elements come in draw order (UiSystem::DrawOrder).
 class UiRenderer {
   public:
-    UiRenderer(const PainterRegistry& painters, TextPainter& text)
-        : painters_(painters), text_(text) {}
+    UiRenderer(const PainterRegistry& painters, TextPainter& text, PictureCache& pictures)
+        : painters_(painters), text_(text), pictures_(pictures) {}
 
     void Draw(Renderer2D& renderer, std::span<GameObject* const> elements, double time);
 
@@ -43,6 +44,7 @@ class UiRenderer {
 
     const PainterRegistry& painters_;
     TextPainter& text_;
+    PictureCache& pictures_;
     std::unordered_set<std::string> missing_;
     std::vector<TextRun> runs_;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Rigidbody.h"
 #include "platform/Scene.h"
 #include "platform/render/ClipPose.h"
 #include "platform/render/MeshRenderer.h"
@@ -33,9 +34,13 @@ std::uint32_t HashOfPoint(Vector3 p) {
 
 }  // namespace
 
-WorldRenderer::WorldRenderer(const PainterRegistry& painters, TextPainter& text, Camera camera,
-                             LayerOf layerOf)
-    : painters_(painters), text_(text), camera_(camera), layerOf_(std::move(layerOf)) {}
+WorldRenderer::WorldRenderer(const PainterRegistry& painters, TextPainter& text,
+                             PictureCache& pictures, Camera camera, LayerOf layerOf)
+    : painters_(painters),
+      text_(text),
+      pictures_(pictures),
+      camera_(camera),
+      layerOf_(std::move(layerOf)) {}
 
 void WorldRenderer::Collect(const Scene& scene) {
     ++frame_;
@@ -108,8 +113,8 @@ void WorldRenderer::Draw(Renderer2D& renderer, int minLayer, int maxLayer) {
     }
 }
 
-const Painter* WorldRenderer::PainterFor(std::string_view key) {
-    const Painter* painter = painters_.Find(key);
+const Look* WorldRenderer::LookFor(std::string_view key) {
+    const Look* painter = painters_.Find(key);
     if (painter == nullptr && !key.empty() && missing_.emplace(key).second) {
         Log::Line("Render: no look for \"" + std::string(key) + "\" in the play field");
     }
@@ -131,6 +136,10 @@ void WorldRenderer::DrawItem(Renderer2D& renderer, const WorldItem& item) {
     paint.text = &text_;
     paint.world = true;
     paint.seed = SeedOf(object).seed;
+    if (const auto* body = object.GetComponent<Rigidbody>()) {
+        const Vector3 velocity = body->velocity();
+        paint.velocity = {camera_.ToPixels(velocity.x), -camera_.ToPixels(velocity.y)};
+    }
     if (item.kind == WorldItem::Kind::Mesh) {
         const auto& mesh = static_cast<const MeshRenderer&>(*item.component);
         paint.shape = mesh.shape;
@@ -147,7 +156,7 @@ void WorldRenderer::DrawItem(Renderer2D& renderer, const WorldItem& item) {
         paint.seed = EffectSeed(object, effect);
     }
     const ClipPose pose = PoseOfObject(object);
-    paint.value = 1.0f - pose.flash;  // looks that flash read it; 1 means no flash
+    paint.flash = pose.flash;
     renderer.Save();
     renderer.Translate(camera_.WorldToScreen(object.position()) + pose.offset);
     const float turn = object.eulerAngles().z;
@@ -155,8 +164,8 @@ void WorldRenderer::DrawItem(Renderer2D& renderer, const WorldItem& item) {
         renderer.Rotate(turn);
     }
     renderer.Scale(pose.scaleX, pose.scaleY);
-    if (const Painter* painter = PainterFor(item.key)) {
-        (*painter)(renderer, paint);
+    if (const Look* look = LookFor(item.key)) {
+        pictures_.Draw(renderer, *look, paint);
     } else {
         PaintMissing(renderer, paint);
     }

@@ -11,6 +11,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/PainterRegistry.h"
+#include "platform/render/PictureCache.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/render/TextPainter.h"
 
@@ -48,8 +49,8 @@ class WorldRenderer {
   public:
     using LayerOf = std::function<int(const WorldItem&)>;
 
-    WorldRenderer(const PainterRegistry& painters, TextPainter& text, Camera camera,
-                  LayerOf layerOf);
+    WorldRenderer(const PainterRegistry& painters, TextPainter& text, PictureCache& pictures,
+                  Camera camera, LayerOf layerOf);
 
     const Camera& camera() const { return camera_; }
     void SetCamera(Camera camera) { camera_ = camera; }
@@ -76,11 +77,12 @@ class WorldRenderer {
     void DrawLabel(Renderer2D& renderer, const WorldItem& item);
     SeedEntry& SeedOf(const GameObject& object);
     std::uint32_t EffectSeed(const GameObject& object, const ParticleEffect& effect);
-    const Painter* PainterFor(std::string_view key);
+    const Look* LookFor(std::string_view key);
     void ForgetUnseenSeeds();
 
     const PainterRegistry& painters_;
     TextPainter& text_;
+    PictureCache& pictures_;
     Camera camera_;
     LayerOf layerOf_;
     std::vector<WorldItem> items_;

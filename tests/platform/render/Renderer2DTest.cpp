@@ -88,12 +88,14 @@ TEST_F(Renderer2DTest, BatchesShapesUntilATextureComes) {
     SDL_Texture* texture = SDL_CreateTexture(target->renderer(), SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, 2, 2);
     ASSERT_NE(texture, nullptr) << SDL_GetError();
+    // Turned textures go into the batch (an unturned one is a plain copy of its own).
+    renderer->Rotate(30.0f);
     renderer->FillCircle({100, 100}, 8.0f, Color{0, 1, 0, 1});
     renderer->DrawTexture(texture, {0, 0, 100, 100}, Color{1, 1, 1, 1});
     renderer->DrawTexture(texture, {200, 0, 100, 100}, Color{1, 0, 0, 1});
     renderer->FillCircle({100, 100}, 8.0f, Color{0, 1, 0, 1});
     Finish();
-    EXPECT_EQ(renderer->drawCalls(), 4u);  // shapes, both textures together, shapes
+    EXPECT_EQ(renderer->drawCalls(), 4u);  // shapes, then shapes, both textures together, shapes
     SDL_DestroyTexture(texture);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/PainterRegistry.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/PictureCache.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextCache.h"
@@ -52,6 +53,7 @@ class SceneDrawingTest : public ::testing::Test {
         ASSERT_NE(cache, nullptr) << error;
         renderer = std::make_unique<Renderer2D>(target->renderer());
         text = std::make_unique<TextPainter>(*renderer, *cache);
+        pictures = std::make_unique<PictureCache>(target->renderer());
         for (const char* key : {"thing", "box", "spark", "boom", "btn", "tog", "slide", "hidden"}) {
             painters.Register(key, [this](Renderer2D& r, const Paint& paint) {
                 painted.push_back({std::string(paint.key), paint.size, paint.value, paint.pressed,
@@ -79,6 +81,7 @@ class SceneDrawingTest : public ::testing::Test {
     std::unique_ptr<TextCache> cache;
     std::unique_ptr<Renderer2D> renderer;
     std::unique_ptr<TextPainter> text;
+    std::unique_ptr<PictureCache> pictures;
     PainterRegistry painters;
     std::vector<Painted> painted;
 };
@@ -103,7 +106,7 @@ TEST_F(SceneDrawingTest, WorldDrawsLooksByLayerWithTheirSizesAndSkipsTheInterfac
     scene.CreateObject("UiSprite", &ui).AddComponent<SpriteRenderer>().sprite = "spark";
     scene.Frame(0.1f);
 
-    WorldRenderer world(painters, *text, Camera(), [](const WorldItem& item) {
+    WorldRenderer world(painters, *text, *pictures, Camera(), [](const WorldItem& item) {
         if (item.kind == WorldItem::Kind::Sprite)
             return 1;
         if (item.kind == WorldItem::Kind::Effect)
@@ -142,7 +145,7 @@ TEST_F(SceneDrawingTest, EffectPatternsAreStableAndTheirOwn) {
     second.duration = 10.0f;
     scene.Frame(0.1f);
 
-    WorldRenderer world(painters, *text, Camera(), {});
+    WorldRenderer world(painters, *text, *pictures, Camera(), {});
     std::vector<std::uint32_t> seeds;
     for (int frame = 0; frame < 2; ++frame) {
         painted.clear();
@@ -180,7 +183,7 @@ TEST_F(SceneDrawingTest, InterfaceShowsWidgetStatesAndFaderOpacity) {
 
     UiSystem ui(scene);
     const std::vector<GameObject*> elements = ui.DrawOrder();
-    UiRenderer drawer(painters, *text);
+    UiRenderer drawer(painters, *text, *pictures);
     drawer.Draw(*renderer, elements, 0.0);
 
     ASSERT_EQ(painted.size(), 5u);  // the faded-out one is not drawn at all
@@ -207,8 +210,8 @@ TEST(PainterRegistryTest, ExactKeysWinOverFamiliesAndLongerFamiliesOverShorter) 
     Renderer2D renderer(target->renderer());
     const auto run = [&](std::string_view key) {
         used.clear();
-        if (const Painter* painter = painters.Find(key)) {
-            (*painter)(renderer, Paint{});
+        if (const Look* look = painters.Find(key)) {
+            look->live(renderer, Paint{});
         }
         return used;
     };

@@ -1,0 +1,101 @@
+#include "app/TrajectoryGuide.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer2D.h"
+
+namespace skyvolley {
+
+namespace {
+
+using platform::Color;
+using platform::Vector3;
+
+// The guide's dots, in field units and reference pixels.
+constexpr float kDotSpacing = 0.34f;
+constexpr float kDotRadiusNear = 7.5f;
+constexpr float kDotRadiusFar = 4.0f;
+constexpr float kMarchSpeed = 0.5f;  // units per second the dots drift along the path
+// A step shorter than this (a ball at rest) is not worth a cast.
+constexpr float kSmallestSegment = 1e-5f;
+
+}  // namespace
+
+TrajectoryPath TraceTrajectory(const platform::PhysicsWorld& physics,
+                               const TrajectoryLaunch& launch) {
+    TrajectoryPath path;
+    Vector3 position = launch.origin;
+    Vector3 velocity = launch.direction.Normalized() * launch.speed;
+    const Vector3 gravity = physics.gravity();
+    platform::QueryFilter filter;
+    filter.layerMask = launch.layerMask;
+    path.points.push_back(position);
+    const float step = std::max(launch.step, 1e-3f);
+    const int maxSteps =
+        static_cast<int>(std::ceil(launch.maxLength / std::max(launch.speed * step, 1e-3f))) * 4;
+    for (int i = 0; i < maxSteps && path.length < launch.maxLength; ++i) {
+        velocity += gravity * step;
+        velocity.z = 0.0f;
+        if (launch.maxSpeed > 0.0f && velocity.Magnitude() > launch.maxSpeed) {
+            velocity = velocity.Normalized() * launch.maxSpeed;
+        }
+        const Vector3 move = velocity * step;
+        const float distance = move.Magnitude();
+        if (distance < kSmallestSegment) {
+            continue;
+        }
+        const platform::RaycastResult cast =
+            physics.CircleCast(position, launch.radius, move / distance, distance, filter);
+        if (cast.hit) {
+            path.hit = true;
+            path.hitCenter = position + move / distance * cast.distance;
+            path.hitNormal = cast.normal;
+            path.length += cast.distance;
+            path.points.push_back(path.hitCenter);
+            return path;
+        }
+        position += move;
+        path.length += distance;
+        path.points.push_back(position);
+    }
+    return path;
+}
+
+void DrawTrajectory(platform::Renderer2D& renderer, const platform::Camera& camera,
+                    const TrajectoryPath& path, float ballRadius, double time) {
+    if (path.points.size() < 2 || path.length <= 0.0f) {
+        return;
+    }
+    const float march = static_cast<float>(std::fmod(time * kMarchSpeed, kDotSpacing));
+    float nextDot = march + kDotSpacing * 0.6f;  // keep the first dot clear of the cannon
+    float travelled = 0.0f;
+    for (std::size_t i = 1; i < path.points.size(); ++i) {
+        const Vector3 from = path.points[i - 1];
+        const Vector3 to = path.points[i];
+        const float segment = platform::Distance(from, to);
+        while (nextDot <= travelled + segment) {
+            const float share = segment > 0.0f ? (nextDot - travelled) / segment : 0.0f;
+            const Vector3 at = from + (to - from) * share;
+            const float t = std::clamp(nextDot / path.length, 0.0f, 1.0f);
+            const float radius = kDotRadiusNear + (kDotRadiusFar - kDotRadiusNear) * t;
+            const float alpha = 0.95f * (1.0f - 0.85f * t * t) * (1.0f - 0.15f * t);
+            const platform::UiVector screen = camera.WorldToScreen(at);
+            renderer.FillCircle({screen.x, screen.y + 2.0f}, radius,
+                                Color{0.0f, 0.0f, 0.1f, alpha * 0.35f});
+            renderer.FillCircle(screen, radius, Color{1.0f, 1.0f, 1.0f, alpha});
+            nextDot += kDotSpacing;
+        }
+        travelled += segment;
+    }
+    if (path.hit) {
+        const platform::UiVector screen = camera.WorldToScreen(path.hitCenter);
+        const float radius = camera.ToPixels(ballRadius);
+        renderer.Glow(screen, radius * 3.0f, Color{1.0f, 1.0f, 1.0f, 0.35f});
+        renderer.FillRing(screen, radius * 0.75f, radius * 1.05f, Color{1.0f, 1.0f, 1.0f, 0.85f});
+    }
+}
+
+}  // namespace skyvolley

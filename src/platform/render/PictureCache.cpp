@@ -1,0 +1,176 @@
+#include "platform/render/PictureCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+
+namespace platform {
+
+namespace {
+
+// Pictures are made to the pixel; small changes of scale (a pulse) make new ones, so they are
+// kept as whole pixels and copied at that size.
+int PixelsFor(float length) {
+    return static_cast<int>(std::ceil(length - 1e-3f));
+}
+
+void AppendNumber(std::string& id, long value) {
+    id += std::to_string(value);
+    id += '|';
+}
+
+}  // namespace
+
+PictureCache::PictureCache(SDL_Renderer* renderer, std::size_t pixelBudget)
+    : renderer_(renderer), budget_(pixelBudget) {
+    targetsWork_ = renderer_ != nullptr && SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+}
+
+PictureCache::~PictureCache() {
+    EndFrame();
+    for (Entry& entry : order_) {
+        SDL_DestroyTexture(entry.texture);
+    }
+    if (scratch_ != nullptr) {
+        SDL_DestroyTexture(scratch_);
+    }
+}
+
+void PictureCache::Draw(Renderer2D& renderer, const Look& look, const platform::Paint& paint) {
+    if (look.still) {
+        const float bleed = look.bleed * std::min(paint.size.x, paint.size.y);
+        const UiRect inner = paint.bounds();
+        const UiRect bounds{inner.x - bleed, inner.y - bleed, inner.width + 2.0f * bleed,
+                            inner.height + 2.0f * bleed};
+        const float scale = renderer.PixelScale();
+        const int width = PixelsFor(bounds.width * scale);
+        const int height = PixelsFor(bounds.height * scale);
+        const Entry* picture = nullptr;
+        if (targetsWork_ && !renderer.inPicture() && width > 0 && height > 0 &&
+            width <= kLargestSide && height <= kLargestSide) {
+            picture = PictureFor(renderer, look, paint, bounds, width, height);
+        }
+        if (picture != nullptr) {
+            renderer.DrawPicture(picture->texture, bounds, picture->opaque);
+        } else if (width > 0 && height > 0) {
+            look.still(renderer, paint);
+        }
+    }
+    if (look.live) {
+        look.live(renderer, paint);
+    }
+}
+
+void PictureCache::MakeId(const platform::Paint& paint, int width, int height,
+                          const ColorFilter& filter) {
+    const auto byte = [](float v) { return std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    id_.clear();
+    id_.append(paint.key).append("|").append(paint.shape).append("|");
+    AppendNumber(id_, width);
+    AppendNumber(id_, height);
+    AppendNumber(id_, (byte(paint.tint.r) << 24) | (byte(paint.tint.g) << 16) |
+                          (byte(paint.tint.b) << 8) | byte(paint.tint.a));
+    AppendNumber(id_, std::lround(paint.value * 1000.0f));
+    AppendNumber(id_, std::lround(paint.pixelsPerUnit * 100.0f));
+    AppendNumber(id_, std::lround(filter.saturation * 100.0f));
+    AppendNumber(id_, std::lround(filter.brightness * 100.0f));
+    AppendNumber(id_, (paint.pressed ? 1 : 0) | (paint.dimmed ? 2 : 0) | (paint.world ? 4 : 0));
+}
+
+const PictureCache::Entry* PictureCache::PictureFor(Renderer2D& renderer, const Look& look,
+                                                    const platform::Paint& paint, UiRect bounds,
+                                                    int width, int height) {
+    MakeId(paint, width, height, renderer.filter());
+    if (const auto found = entries_.find(id_); found != entries_.end()) {
+        order_.splice(order_.begin(), order_, found->second);
+        return &*found->second;
+    }
+    return PaintPicture(renderer, look, paint, bounds, width, height);
+}
+
+const PictureCache::Entry* PictureCache::PaintPicture(Renderer2D& renderer, const Look& look,
+                                                      const platform::Paint& paint, UiRect bounds,
+                                                      int width, int height) {
+    if (!EnsureScratch(width, height)) {
+        return nullptr;
+    }
+    const float sx = static_cast<float>(width) / bounds.width;
+    const float sy = static_cast<float>(height) / bounds.height;
+    const Affine toPixels{sx, 0.0f, 0.0f, sy, -bounds.x * sx, -bounds.y * sy};
+    if (!renderer.BeginPicture(scratch_, width, height, toPixels)) {
+        targetsWork_ = false;
+        Log::Line(std::string("Render: cannot paint into textures, drawing every look afresh (") +
+                  SDL_GetError() + ")");
+        return nullptr;
+    }
+    look.still(renderer, paint);
+    ++paintCount_;
+    if (!renderer.EndPicture(pixelsScratch_)) {
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture == nullptr ||
+        SDL_UpdateTexture(texture, nullptr, pixelsScratch_.data(), width * 4) != 0 ||
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) != 0) {
+        Log::Line(std::string("Render: cannot keep a picture of \"") + std::string(paint.key) +
+                  "\": " + SDL_GetError());
+        if (texture != nullptr) {
+            SDL_DestroyTexture(texture);
+        }
+        return nullptr;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    bool opaque = true;
+    for (std::size_t i = 3; opaque && i < pixelsScratch_.size(); i += 4) {
+        opaque = pixelsScratch_[i] == 255;
+    }
+    order_.push_front({id_, texture, pixels, opaque});
+    entries_.emplace(id_, order_.begin());
+    pixels_ += pixels;
+    EvictBeyondBudget();
+    return &order_.front();
+}
+
+bool PictureCache::EnsureScratch(int width, int height) {
+    if (scratch_ != nullptr && width <= scratchWidth_ && height <= scratchHeight_) {
+        return true;
+    }
+    const int newWidth = std::max(width, scratchWidth_);
+    const int newHeight = std::max(height, scratchHeight_);
+    SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, newWidth, newHeight);
+    if (scratch == nullptr) {
+        Log::Line(std::string("Render: cannot make a texture to paint pictures in: ") +
+                  SDL_GetError());
+        return false;
+    }
+    if (scratch_ != nullptr) {
+        evicted_.push_back(scratch_);
+    }
+    scratch_ = scratch;
+    scratchWidth_ = newWidth;
+    scratchHeight_ = newHeight;
+    return true;
+}
+
+void PictureCache::EvictBeyondBudget() {
+    // The newest picture always stays, however large.
+    while (pixels_ > budget_ && order_.size() > 1) {
+        Entry& oldest = order_.back();
+        evicted_.push_back(oldest.texture);
+        pixels_ -= oldest.pixels;
+        entries_.erase(oldest.id);
+        order_.pop_back();
+    }
+}
+
+void PictureCache::EndFrame() {
+    for (SDL_Texture* texture : evicted_) {
+        SDL_DestroyTexture(texture);
+    }
+    evicted_.clear();
+}
+
+}  // namespace platform
