@@ -168,21 +168,25 @@ OpenAttempt OpenDatabase(const std::string& name) {
         }
     }
 
-    // Write-ahead log with synchronous=FULL: every write is its own transaction, and its commit
-    // appends to the log and syncs it before the call returns, so a write that has returned
-    // survives a killed process and a power cut alike. A commit cut off half-way fails its frame
-    // checksum and is dropped when the store is next opened, leaving the value before it. The log
-    // costs one sync per commit where the rollback journal needs several.
+    // Write-ahead log with synchronous=NORMAL: every write is its own transaction, and its commit
+    // is in the log (the kernel's hands) before the call returns, so a write that has returned
+    // survives the game being killed or crashing. The log is synced at checkpoints rather than at
+    // every commit: coins and gems are credited during play, and a sync per credit stalled frames
+    // for up to a tenth of a second on slow storage. A power cut can therefore lose the last
+    // moments of play, never the store: a commit cut off half-way fails its frame checksum and is
+    // dropped when the store is next opened, leaving the value before it.
     std::string mode;
     rc = QuerySingleText(attempt.db, "PRAGMA journal_mode = WAL", mode);
     if (rc != SQLITE_OK) {
         return Fail(attempt, rc, "journal mode");
     }
     if (mode != "wal" && mode != "memory") {
-        // Still safe, only slower: the rollback journal with FULL syncs is just as durable.
+        // The rollback journal needs FULL syncs to stay consistent; slower but just as safe.
         Log::Line("prefs: write-ahead log unavailable, using journal mode " + mode);
     }
-    rc = sqlite3_exec(attempt.db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    const char* synchronous =
+        mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
+    rc = sqlite3_exec(attempt.db, synchronous, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         return Fail(attempt, rc, "synchronous");
     }
