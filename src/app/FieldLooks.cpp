@@ -190,17 +190,30 @@ constexpr std::array<CannonColors, 16> kCannonColors{{
 void DrawBarrel(Renderer2D& r, float x, float width, float length, float pullBack, Color body,
                 Color accent) {
     const float top = -length + pullBack;
-    // Shaded across its width: dark edges, a light streak down the middle.
-    r.FillRectHorizontalGradient({x - width * 0.5f, top, width * 0.5f, length - pullBack},
-                                 Darken(body, 0.35f), Lighten(body, 0.35f));
-    r.FillRectHorizontalGradient({x, top, width * 0.5f, length - pullBack}, Lighten(body, 0.35f),
-                                 Darken(body, 0.4f));
-    // The muzzle rim and a band of the cannon's colour.
-    r.FillRoundedRect({x - width * 0.62f, top - width * 0.08f, width * 1.24f, width * 0.42f},
-                      width * 0.14f, Darken(body, 0.45f));
-    r.FillRoundedRect({x - width * 0.56f, top - width * 0.04f, width * 1.12f, width * 0.3f},
-                      width * 0.12f, Lighten(body, 0.2f));
-    r.FillRect({x - width * 0.5f, top + length * 0.34f, width, width * 0.18f}, accent);
+    const float span = length - pullBack;
+    // Tapering a little towards the mouth, shaded across: dark edges, a light streak.
+    const float mouth = width * 0.86f;
+    const std::array<UiVector, 4> left{UiVector{x - mouth * 0.5f, top}, UiVector{x, top},
+                                       UiVector{x, top + span},
+                                       UiVector{x - width * 0.5f, top + span}};
+    const std::array<Color, 4> leftShade{Darken(body, 0.4f), Lighten(body, 0.4f),
+                                         Lighten(body, 0.4f), Darken(body, 0.4f)};
+    r.FillConvex(left, leftShade);
+    const std::array<UiVector, 4> right{UiVector{x, top}, UiVector{x + mouth * 0.5f, top},
+                                        UiVector{x + width * 0.5f, top + span},
+                                        UiVector{x, top + span}};
+    const std::array<Color, 4> rightShade{Lighten(body, 0.4f), Darken(body, 0.45f),
+                                          Darken(body, 0.45f), Lighten(body, 0.4f)};
+    r.FillConvex(right, rightShade);
+    // The cannon's colour in two bands, and a heavy rim at the mouth.
+    r.FillRect({x - width * 0.48f, top + span * 0.42f, width * 0.96f, width * 0.16f}, accent);
+    r.FillRect({x - width * 0.45f, top + span * 0.24f, width * 0.9f, width * 0.07f},
+               WithAlpha(accent, 0.8f));
+    r.FillRoundedRect({x - width * 0.64f, top - width * 0.1f, width * 1.28f, width * 0.42f},
+                      width * 0.14f, Darken(body, 0.5f));
+    r.FillRoundedRectGradient({x - width * 0.58f, top - width * 0.06f, width * 1.16f, width * 0.3f},
+                              width * 0.12f, Lighten(body, 0.45f), Lighten(body, 0.05f));
+    r.FillEllipse({x, top + width * 0.02f}, width * 0.3f, width * 0.08f, Darken(body, 0.7f));
 }
 
 void PaintCannonKey(Renderer2D& r, const Paint& paint) {
@@ -318,20 +331,27 @@ void PaintCoinSpinning(Renderer2D& r, const Paint& paint) {
 
 // ---- walls and the laser ----
 
+// A pillar of bevelled stone tiles with a lit edge on each long side.
 void PaintWall(Renderer2D& r, const Paint& paint) {
     const UiRect box = paint.bounds();
-    const Color slate = FromHex(0x1B2240);
-    r.FillRectHorizontalGradient(box, WithAlpha(Lighten(slate, 0.08f), 0.92f),
-                                 WithAlpha(slate, 0.92f));
-    // Joints every tile, and bright edges on both long sides.
+    const Color slate = FromHex(0x2A3462);
+    r.FillRect(box, Darken(slate, 0.45f));
     const float tile = std::max(box.width, 40.0f);
-    for (float y = box.top() + tile; y < box.bottom(); y += tile) {
-        r.FillRect({box.x, y, box.width, 3.0f}, Color{0, 0, 0, 0.14f});
-        r.FillRect({box.x, y + 3.0f, box.width, 2.0f}, Color{1, 1, 1, 0.05f});
+    const float gap = 5.0f;
+    for (float y = box.top(); y < box.bottom(); y += tile) {
+        const UiRect stone{box.x + gap, y + gap, box.width - 2.0f * gap,
+                           std::min(tile, box.bottom() - y) - 2.0f * gap};
+        if (stone.height <= 0.0f) {
+            continue;
+        }
+        r.FillRoundedRectGradient(stone, 10.0f, Lighten(slate, 0.12f), Darken(slate, 0.12f));
+        r.FillRoundedRectGradient({stone.x + 4.0f, stone.y + 3.0f, stone.width - 8.0f, 10.0f}, 5.0f,
+                                  Color{1, 1, 1, 0.14f}, Color{1, 1, 1, 0.0f});
     }
-    const Color edge = FromHex(0x66E3FF, 0.55f);
-    r.FillRect({box.x, box.y, 4.0f, box.height}, edge);
-    r.FillRect({box.right() - 4.0f, box.y, 4.0f, box.height}, edge);
+    const Color edge = FromHex(0x66E3FF, 0.6f);
+    for (const float x : {box.left(), box.right() - 4.0f}) {
+        r.FillRect({x, box.y, 4.0f, box.height}, edge);
+    }
     r.FillRectHorizontalGradient({box.right(), box.y, 14.0f, box.height}, WithAlpha(edge, 0.25f),
                                  WithAlpha(edge, 0.0f));
     r.FillRectHorizontalGradient({box.x - 14.0f, box.y, 14.0f, box.height}, WithAlpha(edge, 0.0f),
@@ -479,8 +499,8 @@ void DrawCannon(Renderer2D& r, int cannonId, float size, float recoil) {
     const Color body = FromHex(colors.body);
     const Color accent = FromHex(colors.accent);
     const float s = size;
-    const float barrelWidth = s * 0.26f;
-    const float barrelLength = s * 0.78f;
+    const float barrelWidth = s * 0.3f;
+    const float barrelLength = s * 0.9f;
     const float pullBack = recoil * s * 0.12f;
     const int tier = (std::clamp(cannonId, 1, 16) - 1) / 4;  // 0 plain .. 3 grandest
 
@@ -504,9 +524,11 @@ void DrawCannon(Renderer2D& r, int cannonId, float size, float recoil) {
     } else {
         DrawBarrel(r, 0.0f, barrelWidth, barrelLength, pullBack, body, accent);
     }
-    // The turret: a dark ring, a shaded dome, bolts, and a glowing core of the cannon's colour.
-    r.FillCircle({0, 0}, s * 0.36f, Darken(body, 0.55f));
-    r.FillCircleGradient({0, 0}, s * 0.32f, Lighten(body, 0.35f), Darken(body, 0.25f));
+    // The turret: a dark ring edged in the cannon's colour, a shaded dome, bolts, and a glowing
+    // core.
+    r.FillCircle({0, 0}, s * 0.38f, Darken(accent, 0.35f));
+    r.FillCircle({0, 0}, s * 0.355f, Darken(body, 0.55f));
+    r.FillCircleGradient({0, 0}, s * 0.32f, Lighten(body, 0.4f), Darken(body, 0.25f));
     for (int i = 0; i < 8; ++i) {
         const float angle = kPi * 2.0f * static_cast<float>(i) / 8.0f + kPi / 8.0f;
         r.FillCircle({std::cos(angle) * s * 0.26f, std::sin(angle) * s * 0.26f}, s * 0.022f,

@@ -394,6 +394,18 @@ void Card(Renderer2D& r, UiRect box, float radius) {
                Color{1, 1, 1, 0.3f});
 }
 
+// The dialog's card is light, for its dark texts.
+void PaintLightCard(Renderer2D& r, const Paint& paint) {
+    const UiRect box = paint.bounds();
+    const float radius = std::min(44.0f, paint.size.y * 0.2f);
+    DropShadow(r, box, radius, {0.0f, 16.0f}, 50.0f, 0.5f);
+    r.FillRoundedRect(box, radius, FromHex(0xAEB8DA));
+    r.FillRoundedRectGradient(Inset(box, 4.0f), radius - 4.0f, FromHex(0xFBFCFF),
+                              FromHex(0xE1E7F7));
+    r.FillRect({box.x + radius, box.y + 5.0f, box.width - 2.0f * radius, 2.0f},
+               Color{1, 1, 1, 0.9f});
+}
+
 void PaintCard(Renderer2D& r, const Paint& paint) {
     Card(r, paint.bounds(), std::min(48.0f, paint.size.y * 0.2f));
 }
@@ -547,7 +559,7 @@ void RegisterIconLooks(platform::PainterRegistry& painters) {
     painters.Register("panel.map", Look{PaintTray, {}, 0.2f});
     painters.Register("panel.display", Look{PaintDisplay, {}, 0.0f});
     painters.Register("dialog.backdrop", Look{PaintBackdrop, {}, 0.0f});
-    painters.Register("dialog.panel", Look{PaintCard, {}, 0.15f});
+    painters.Register("dialog.panel", Look{PaintLightCard, {}, 0.15f});
     painters.Register("dialog.button", Look{[](Renderer2D& r, const Paint& paint) {
                                                 RaisedButton(r, paint, FromHex(0x3D8BFF), false,
                                                              0.3f);
