@@ -427,6 +427,10 @@ void GameManager::Revive() {
     Enable(bestScoreText, true);
     Enable(highScoreText, true);
     SetAiming(true);
+    // The finger that pressed revive lifts right after; like the resume button's, that touch
+    // must not fire a volley at whatever angle the lost game left.
+    gamePaused = true;
+    StartCoroutine(GamePlay());
 }
 
 void GameManager::RestartButton() {

@@ -62,9 +62,11 @@ class ResetOnExit {
 };
 
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // An empty view may carry a null pointer, which SQLite would store as NULL rather than as
+    // the empty text.
+    const char* data = text.data() != nullptr ? text.data() : "";
     // SQLITE_STATIC: the text outlives the statement's use, which ends before the call returns.
-    return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
-                             SQLITE_STATIC);
+    return sqlite3_bind_text(statement, index, data, static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {

@@ -58,8 +58,22 @@ void AudioManager::StopBackgroundMusic() {
 
 void AudioManager::PlayEffect(std::string_view source) {
     if (soundIsOn && !source.empty()) {
+        // Only the recent past is kept, so a long autoplay session does not grow without end.
+        if (played_.size() >= kPlayedHistory) {
+            played_.erase(played_.begin(), played_.begin() + kPlayedHistory / 2);
+        }
         played_.emplace_back(source);
+        auto counted = playCounts_.find(source);
+        if (counted == playCounts_.end()) {
+            counted = playCounts_.emplace(std::string(source), 0).first;
+        }
+        ++counted->second;
     }
+}
+
+int AudioManager::playCount(std::string_view source) const {
+    const auto counted = playCounts_.find(source);
+    return counted != playCounts_.end() ? counted->second : 0;
 }
 
 void AudioManager::CoinSound() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,8 +64,12 @@ class AudioManager : public platform::Component {
     void CastleImpactSoundFix();
 
     // What was played, oldest first (names of the sources), for tests and the runner.
+    // The most recent sounds played (at most kPlayedHistory), oldest first.
+    static constexpr std::size_t kPlayedHistory = 512;
     const std::vector<std::string>& played() const { return played_; }
     void ClearPlayed() { played_.clear(); }
+    // How often a source has played since the scene started; not trimmed like played().
+    int playCount(std::string_view source) const;
     bool musicPlaying() const { return musicPlaying_; }
     float musicVolume() const { return musicVolume_; }
     float effectVolume() const { return effectVolume_; }
@@ -79,6 +84,7 @@ class AudioManager : public platform::Component {
     platform::Routine CastleImpactCooldown();
 
     std::vector<std::string> played_;
+    std::map<std::string, int, std::less<>> playCounts_;
     bool musicPlaying_ = false;
     float musicVolume_ = 1.0f;
     float effectVolume_ = 1.0f;

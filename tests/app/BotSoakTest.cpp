@@ -73,21 +73,21 @@ class CreditCounter {
     explicit CreditCounter(const skyvolley::AudioManager& audio) : audio_(audio) {}
 
     void Count() {
-        const std::vector<std::string>& played = audio_.played();
-        for (; seen_ < played.size(); ++seen_) {
-            credits_.coins += played[seen_] == "coinSound" ? 1 : 0;
-            credits_.gems += played[seen_] == "collectGemSound" ? 1 : 0;
-        }
+        credits_.coins = audio_.playCount("coinSound") - taken_.coins;
+        credits_.gems = audio_.playCount("collectGemSound") - taken_.gems;
     }
     Credits Take() {
+        Count();
         const Credits taken = credits_;
+        taken_.coins += taken.coins;
+        taken_.gems += taken.gems;
         credits_ = {};
         return taken;
     }
 
   private:
     const skyvolley::AudioManager& audio_;
-    std::size_t seen_ = 0;
+    Credits taken_;  // credits already handed out by Take
     Credits credits_;
 };
 

@@ -352,6 +352,25 @@ TEST_F(GameSceneTest, ABlockReachingTheLosingLineEndsTheGame) {
     EXPECT_EQ(Blocks().size(), blocks.size() - 1) << "the block that touched the line is gone";
 }
 
+TEST_F(GameSceneTest, TheTapThatRevivesDoesNotFire) {
+    GameScene& scene = Launch();
+    StartGame();
+    LoseTheGame();
+    ASSERT_TRUE(scene.control->canShoot) << "the game was lost between volleys";
+    const platform::UiVector revive =
+        ButtonNamed("Revive").gameObject().GetComponent<platform::RectTransform>()->ScreenCenter();
+    scene.touches().Down(revive.x, revive.y);
+    scene.touches().Up();
+    Frames(3);
+
+    ASSERT_FALSE(scene.gameManager->gameIsOver) << "the revive video was shown";
+    EXPECT_TRUE(scene.control->canShoot);
+    EXPECT_EQ(BallsInPlay(), 0u);
+    RunFor(0.2);
+    Fire();  // once the guard has passed, a tap on the field fires as usual
+    EXPECT_FALSE(scene.control->canShoot);
+}
+
 TEST_F(GameSceneTest, AChestAndAPickupSharingASlotBothStay) {
     GameScene& scene = Launch();
     StartGame();

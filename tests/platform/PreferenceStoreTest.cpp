@@ -70,6 +70,12 @@ TEST_F(PreferenceStoreTest, TextIsStoredAsGivenNotAsSql) {
     EXPECT_EQ(Prefs::Entries().size(), 1u);
 }
 
+TEST_F(PreferenceStoreTest, EmptyTextIsStoredAsEmptyText) {
+    ASSERT_TRUE(Prefs::SetString("blank", std::string_view{}));
+    EXPECT_TRUE(Prefs::HasKey("blank"));
+    EXPECT_EQ(Prefs::GetString("blank", "default"), "");
+}
+
 TEST_F(PreferenceStoreTest, ValuesLastAcrossReopen) {
     Prefs::SetString("UserModel", "{}");
     Prefs::SetInt("HighScore", 1234);
