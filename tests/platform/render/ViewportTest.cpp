@@ -19,8 +19,11 @@ class LetterboxTest : public ::testing::TestWithParam<WindowCase> {};
 // Whatever the window's shape, the reference screen keeps its shape, fills one direction, is
 // centred (bars differ by a pixel at most) and never spills out of the output.
 TEST_P(LetterboxTest, FitsCentredAndKeepsTheShape) {
-    const WindowCase window = GetParam();
-    const Viewport viewport(window.width, window.height);
+    const Viewport viewport(GetParam().width, GetParam().height);
+    // A window of no size (minimised) counts as one pixel.
+    const WindowCase window{viewport.outputWidth(), viewport.outputHeight()};
+    EXPECT_GE(window.width, 1);
+    EXPECT_GE(window.height, 1);
     const PixelRect area = viewport.area();
 
     EXPECT_GE(area.x, 0);
