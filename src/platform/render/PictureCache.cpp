@@ -67,8 +67,6 @@ void PictureCache::MakeId(const platform::Paint& paint, int width, int height,
     const auto byte = [](float v) { return std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
     id_.clear();
     id_.append(paint.key).append("|").append(paint.shape).append("|");
-    AppendNumber(id_, width);
-    AppendNumber(id_, height);
     AppendNumber(id_, (byte(paint.tint.r) << 24) | (byte(paint.tint.g) << 16) |
                           (byte(paint.tint.b) << 8) | byte(paint.tint.a));
     AppendNumber(id_, std::lround(paint.value * 1000.0f));
@@ -76,6 +74,23 @@ void PictureCache::MakeId(const platform::Paint& paint, int width, int height,
     AppendNumber(id_, std::lround(filter.saturation * 100.0f));
     AppendNumber(id_, std::lround(filter.brightness * 100.0f));
     AppendNumber(id_, (paint.pressed ? 1 : 0) | (paint.dimmed ? 2 : 0) | (paint.world ? 4 : 0));
+    sizeAt_ = id_.size();
+    AppendNumber(id_, width);
+    AppendNumber(id_, height);
+}
+
+bool PictureCache::Settled(const std::string& look, int width, int height) {
+    Churn& churn = churn_[look];
+    const bool resized = churn.width != width || churn.height != height;
+    if (churn.lastMiss + 1 == frame_ && resized) {
+        ++churn.streak;
+    } else if (churn.lastMiss != frame_) {
+        churn.streak = 1;  // the first miss, or a look that kept its size since: keep it
+    }
+    churn.lastMiss = frame_;
+    churn.width = width;
+    churn.height = height;
+    return churn.streak < kChurnFrames;
 }
 
 const PictureCache::Entry* PictureCache::PictureFor(Renderer2D& renderer, const Look& look,
@@ -85,6 +100,9 @@ const PictureCache::Entry* PictureCache::PictureFor(Renderer2D& renderer, const 
     if (const auto found = entries_.find(id_); found != entries_.end()) {
         order_.splice(order_.begin(), order_, found->second);
         return &*found->second;
+    }
+    if (!Settled(id_.substr(0, sizeAt_), width, height)) {
+        return nullptr;  // still changing: painted directly
     }
     return PaintPicture(renderer, look, paint, bounds, width, height);
 }
@@ -171,6 +189,11 @@ void PictureCache::EndFrame() {
         SDL_DestroyTexture(texture);
     }
     evicted_.clear();
+    ++frame_;
+    if (frame_ % kChurnFrames == 0) {
+        std::erase_if(churn_,
+                      [this](const auto& entry) { return entry.second.lastMiss + 1 < frame_; });
+    }
 }
 
 }  // namespace platform

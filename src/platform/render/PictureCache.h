@@ -19,10 +19,16 @@ namespace platform {
 // only copied, which on the software renderer is many times cheaper than painting its shapes
 // again. Its live part is drawn over the copy every frame. Pictures beyond the budget are let
 // go, least recently used first, and destroyed at the next frame's start.
+//
+// A look that changes size frame after frame (a panel growing in, a pulsing pickup) would need
+// a new picture every frame; once that has gone on for a few frames it is painted directly
+// instead, until it settles.
 class PictureCache {
   public:
     static constexpr std::size_t kDefaultPixelBudget = 24u << 20;  // about 96 MB of RGBA
     static constexpr int kLargestSide = 4096;
+    // After missing the cache this many frames in a row, a look is painted directly.
+    static constexpr int kChurnFrames = 3;
 
     explicit PictureCache(SDL_Renderer* renderer, std::size_t pixelBudget = kDefaultPixelBudget);
     ~PictureCache();
@@ -58,6 +64,7 @@ class PictureCache {
                               UiRect bounds, int width, int height);
     bool EnsureScratch(int width, int height);
     void MakeId(const platform::Paint& paint, int width, int height, const ColorFilter& filter);
+    bool Settled(const std::string& look, int width, int height);
     void EvictBeyondBudget();
 
     SDL_Renderer* renderer_;
@@ -72,6 +79,17 @@ class PictureCache {
     bool targetsWork_ = true;
     std::size_t paintCount_ = 0;
     std::string id_;
+    std::size_t sizeAt_ = 0;  // where the size begins in id_
+    // Per look and state (all but the size): the last frame it missed the cache, and for how
+    // many frames in a row it has.
+    struct Churn {
+        std::uint64_t lastMiss = 0;
+        int streak = 0;
+        int width = 0;
+        int height = 0;
+    };
+    std::unordered_map<std::string, Churn> churn_;
+    std::uint64_t frame_ = 1;
     std::vector<std::uint8_t> pixelsScratch_;
 };
 

@@ -118,6 +118,23 @@ TEST_F(PictureCacheTest, LetsOldPicturesGoBeyondItsBudget) {
     small.EndFrame();
 }
 
+// Something growing frame after frame is painted directly; once it keeps its size it is kept.
+TEST_F(PictureCacheTest, PaintsAGrowingLookDirectlyUntilItSettles) {
+    Paint paint = Sized();
+    for (int frame = 0; frame < 20; ++frame) {
+        paint.size = {100.0f + 20.0f * static_cast<float>(frame), 100.0f};
+        Frame([&] { cache->Draw(*renderer, look, paint); });
+    }
+    EXPECT_EQ(painted, 20);
+    const std::size_t kept = cache->paintCount();
+    EXPECT_LT(kept, static_cast<std::size_t>(PictureCache::kChurnFrames));
+    for (int frame = 0; frame < 5; ++frame) {
+        Frame([&] { cache->Draw(*renderer, look, paint); });
+    }
+    EXPECT_EQ(painted, 21);  // kept from the first frame it stood still
+    EXPECT_EQ(cache->paintCount(), kept + 1);
+}
+
 TEST_F(PictureCacheTest, DrawsTheLivePartEveryFrame) {
     int live = 0;
     look.live = [&](Renderer2D&, const Paint&) { ++live; };
