@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
 #include "app/Bot.h"
+#include "app/SceneRenderer.h"
 #include "app/TouchGestures.h"
 #include "flow/GameManager.h"
 #include "platform/GameObject.h"
@@ -28,6 +30,11 @@ namespace skyvolley {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\f\v";
+// Screenshots are drawn at the layout's reference size unless asked otherwise.
+constexpr int kScreenshotWidth = 1080;
+constexpr int kScreenshotHeight = 1920;
+constexpr int kMaxScreenshotSide = 4096;
+
 // Long commands look for a stop request this often.
 constexpr long kFramesBetweenStopChecks = 600;
 
@@ -137,11 +144,17 @@ ReplyJson DescribeGame(const Bot::GameResult& result) {
 }  // namespace
 
 const HeadlessRunner::Command HeadlessRunner::kCommands[] = {
-    {"tap", &HeadlessRunner::Tap},       {"touch", &HeadlessRunner::Touch},
-    {"shoot", &HeadlessRunner::Shoot},   {"wait", &HeadlessRunner::Wait},
-    {"round", &HeadlessRunner::Round},   {"state", &HeadlessRunner::State},
-    {"prefs", &HeadlessRunner::Prefs},   {"set-pref", &HeadlessRunner::SetPref},
-    {"events", &HeadlessRunner::Events}, {"bot", &HeadlessRunner::RunBot},
+    {"tap", &HeadlessRunner::Tap},
+    {"touch", &HeadlessRunner::Touch},
+    {"shoot", &HeadlessRunner::Shoot},
+    {"wait", &HeadlessRunner::Wait},
+    {"round", &HeadlessRunner::Round},
+    {"state", &HeadlessRunner::State},
+    {"prefs", &HeadlessRunner::Prefs},
+    {"set-pref", &HeadlessRunner::SetPref},
+    {"events", &HeadlessRunner::Events},
+    {"bot", &HeadlessRunner::RunBot},
+    {"screenshot", &HeadlessRunner::Screenshot},
     {"quit", &HeadlessRunner::Quit},
 };
 
@@ -482,6 +495,37 @@ ReplyJson HeadlessRunner::RunBot(const Words& arguments, std::string_view) {
     }
     ReplyJson reply = Ok("bot");
     reply["games"] = std::move(played);
+    return reply;
+}
+
+// The current frame, drawn by the window's own drawing code into a picture of its own; no
+// frame is run, so the game is where it was.
+ReplyJson HeadlessRunner::Screenshot(const Words& arguments, std::string_view) {
+    if (arguments.size() != 1 && arguments.size() != 3) {
+        return Fail("screenshot", "usage: screenshot FILE [WIDTH HEIGHT]");
+    }
+    int width = kScreenshotWidth;
+    int height = kScreenshotHeight;
+    if (arguments.size() == 3) {
+        const std::optional<int> w = ParseInt32(arguments[1]);
+        const std::optional<int> h = ParseInt32(arguments[2]);
+        if (!w || !h || *w < 1 || *h < 1 || *w > kMaxScreenshotSide || *h > kMaxScreenshotSide) {
+            return Fail("screenshot", "WIDTH and HEIGHT must be whole numbers from 1 to 4096");
+        }
+        width = *w;
+        height = *h;
+    }
+    std::error_code ignored;
+    const std::filesystem::path given(arguments[0]);
+    const std::filesystem::path file = std::filesystem::absolute(given, ignored);
+    std::string error;
+    if (!SaveScreenshot(*game_, file.empty() ? given : file, width, height, error)) {
+        return Fail("screenshot", std::move(error));
+    }
+    ReplyJson reply = Ok("screenshot");
+    reply["file"] = (file.empty() ? given : file).string();
+    reply["width"] = width;
+    reply["height"] = height;
     return reply;
 }
 

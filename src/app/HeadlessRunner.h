@@ -22,7 +22,8 @@ namespace skyvolley {
 // commands give the same replies, byte for byte. Nothing in a reply comes from the wall clock.
 //
 // Commands (see README.md): tap NAME; touch down X Y | touch move X Y | touch up; shoot DEG;
-// wait S; round; state; prefs; set-pref KEY int|text VALUE; events; bot N; quit.
+// wait S; round; state; prefs; set-pref KEY int|text VALUE; events; bot N;
+// screenshot FILE [WIDTH HEIGHT]; quit.
 // Blank lines and lines whose first non-blank character is '#' are skipped without a reply.
 // A command the runner does not know, or one with bad arguments, is answered with
 // {"ok":false,"command":...,"error":...} and the run goes on.
@@ -85,6 +86,7 @@ class HeadlessRunner {
     ReplyJson SetPref(const Words& arguments, std::string_view line);
     ReplyJson Events(const Words& arguments, std::string_view line);
     ReplyJson RunBot(const Words& arguments, std::string_view line);
+    ReplyJson Screenshot(const Words& arguments, std::string_view line);
     ReplyJson Quit(const Words& arguments, std::string_view line);
 
     void Frame();

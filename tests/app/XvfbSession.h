@@ -98,7 +98,8 @@ class ChildProcess {
         const int spawned =
             posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
+        started_ = spawned == 0;
+        if (!started_) {
             pid_ = -1;
         }
     }
@@ -111,31 +112,36 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool started() const { return pid_ > 0; }
+    bool started() const { return started_; }
     pid_t pid() const { return pid_; }
-    bool running() const { return pid_ > 0; }
 
     bool Signal(int signal) const { return pid_ > 0 && kill(pid_, signal) == 0; }
+
+    // Whether the process is still running (it is reaped here once it has ended).
+    bool Alive() {
+        if (pid_ <= 0) {
+            return false;
+        }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) {
+            return true;
+        }
+        pid_ = -1;
+        exitCode_ = WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+        return false;
+    }
 
     // The exit code once the process ends within the time given; nothing if it did not end
     // or was ended by a signal.
     std::optional<int> Wait(std::chrono::milliseconds patience) {
         const auto deadline = std::chrono::steady_clock::now() + patience;
-        while (pid_ > 0) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                if (!WIFEXITED(status)) {
-                    return std::nullopt;
-                }
-                return WEXITSTATUS(status);
-            }
+        while (Alive()) {
             if (std::chrono::steady_clock::now() >= deadline) {
                 return std::nullopt;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return std::nullopt;
+        return exitCode_;
     }
 
     // Processor time the process has used so far (user and system), from /proc.
@@ -164,6 +170,8 @@ class ChildProcess {
 
   private:
     pid_t pid_ = -1;
+    bool started_ = false;
+    std::optional<int> exitCode_;
 };
 
 // An X server of its own on a free display number, which Xvfb picks itself (-displayfd).
@@ -199,7 +207,7 @@ class XvfbServer {
         }
     }
     ~XvfbServer() {
-        if (server_ && server_->running()) {
+        if (server_ && server_->Alive()) {
             server_->Signal(SIGTERM);
             server_->Wait(std::chrono::seconds(5));
         }

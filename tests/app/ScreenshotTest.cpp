@@ -1,0 +1,403 @@
+// What the player sees: the game's screens drawn headless by the same code as the window, each
+// compared with a committed reference picture. The references are renewed with
+// tools/renew-references.sh (see README.md) after a deliberate change of the look.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameContent.h"
+#include "app/HeadlessRunner.h"
+#include "app/SceneRenderer.h"
+#include "flow/GameManager.h"
+#include "platform/GameObject.h"
+#include "platform/TempPrefs.h"
+#include "platform/render/PngWriter.h"
+
+// The library's own code is not held to this project's warning flags.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace fs = std::filesystem;
+using skyvolley::HeadlessRunner;
+
+// Half the reference layout: small files, and still every label readable.
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+// One machine draws the same picture every time; another may rasterize text a little
+// differently. A pixel differs when a channel is off by more than kPixelThreshold; a picture
+// matches while few pixels differ and the mean difference stays small.
+constexpr int kPixelThreshold = 24;
+constexpr double kMaxDifferingShare = 0.005;
+constexpr double kMaxMeanDifference = 1.5;
+
+const fs::path& ReferenceDir() {
+    static const fs::path dir = fs::path(__FILE__).parent_path() / "references";
+    return dir;
+}
+
+bool RenewingReferences() {
+    const char* renew = std::getenv("SKYVOLLEY_RENEW_REFERENCES");
+    return renew != nullptr && std::string(renew) == "1";
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+std::optional<Picture> LoadPng(const fs::path& file) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    if (pixels == nullptr) {
+        return std::nullopt;
+    }
+    Picture picture{width, height, std::vector<std::uint8_t>(pixels, pixels + width * height * 4)};
+    stbi_image_free(pixels);
+    return picture;
+}
+
+struct Difference {
+    double mean = 0.0;          // over every colour channel of every pixel
+    double differingShare = 0;  // of the pixels
+    bool sameSize = false;
+
+    bool Matches() const {
+        return sameSize && mean <= kMaxMeanDifference && differingShare <= kMaxDifferingShare;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Difference& d) {
+    return out << "mean channel difference " << d.mean << " (at most " << kMaxMeanDifference
+               << "), differing pixels " << d.differingShare * 100.0 << "% (at most "
+               << kMaxDifferingShare * 100.0 << "%)" << (d.sameSize ? "" : ", sizes differ");
+}
+
+// Compares the colour of two pictures; where diff is given it receives a picture of where they
+// differ (red), over a faint copy of the expected one.
+Difference Compare(const Picture& actual, const Picture& expected, Picture* diff = nullptr) {
+    Difference result;
+    result.sameSize = actual.width == expected.width && actual.height == expected.height;
+    if (!result.sameSize) {
+        return result;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(actual.width) * actual.height;
+    if (diff != nullptr) {
+        *diff = Picture{actual.width, actual.height, std::vector<std::uint8_t>(pixels * 4, 255)};
+    }
+    double total = 0.0;
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < pixels; ++p) {
+        int largest = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int delta = std::abs(actual.rgba[p * 4 + c] - expected.rgba[p * 4 + c]);
+            total += delta;
+            largest = std::max(largest, delta);
+        }
+        const bool differs = largest > kPixelThreshold;
+        differing += differs ? 1 : 0;
+        if (diff != nullptr) {
+            for (int c = 0; c < 3; ++c) {
+                const int faint = 192 + expected.rgba[p * 4 + c] / 4;
+                diff->rgba[p * 4 + c] =
+                    static_cast<std::uint8_t>(differs ? (c == 0 ? 255 : 0) : faint);
+            }
+        }
+    }
+    result.mean = total / static_cast<double>(pixels * 3);
+    result.differingShare = static_cast<double>(differing) / static_cast<double>(pixels);
+    return result;
+}
+
+// The mean colour of a rectangle given in reference pixels (1080 x 1920).
+std::array<double, 3> MeanColour(const Picture& picture, int x, int y, int width, int height) {
+    const double scale = static_cast<double>(picture.width) / 1080.0;
+    const int x0 = static_cast<int>(x * scale);
+    const int y0 = static_cast<int>(y * scale);
+    const int x1 = static_cast<int>((x + width) * scale);
+    const int y1 = static_cast<int>((y + height) * scale);
+    std::array<double, 3> sum{};
+    for (int row = y0; row < y1; ++row) {
+        for (int column = x0; column < x1; ++column) {
+            const std::size_t at = (static_cast<std::size_t>(row) * picture.width + column) * 4;
+            for (int c = 0; c < 3; ++c) {
+                sum[c] += picture.rgba[at + c];
+            }
+        }
+    }
+    const double count = static_cast<double>((x1 - x0) * (y1 - y0));
+    return {sum[0] / count, sum[1] / count, sum[2] / count};
+}
+
+double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+const skyvolley::GameContent& Content() {
+    static const skyvolley::GameContent content = [] {
+        std::string error;
+        auto loaded = skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
+        if (!loaded) {
+            ADD_FAILURE() << error;
+            return skyvolley::GameContent{};
+        }
+        return *loaded;
+    }();
+    return content;
+}
+
+// A game on a fresh store with a fixed seed, driven by runner commands, and pictures of it.
+class ScreenSession {
+  public:
+    ScreenSession() {
+        HeadlessRunner::Options options;
+        options.seed = 7;
+        runner_ = std::make_unique<HeadlessRunner>(Content(), options);
+    }
+    ~ScreenSession() { runner_.reset(); }
+
+    void Do(const std::string& line) {
+        const std::optional<std::string> reply = runner_->Execute(line);
+        ASSERT_TRUE(reply) << line;
+        ASSERT_NE(reply->find("\"ok\":true"), std::string::npos) << line << " -> " << *reply;
+    }
+    std::string Reply(const std::string& line) { return runner_->Execute(line).value_or(""); }
+    skyvolley::GameScene& game() { return runner_->game(); }
+    skyvolley::GameManager& manager() { return *game().gameManager; }
+    const fs::path& dir() const { return prefs_.Dir(); }
+
+    Picture Capture() {
+        const fs::path file = prefs_.Dir() / "capture.png";
+        std::string error;
+        EXPECT_TRUE(skyvolley::SaveScreenshot(game(), file, kWidth, kHeight, error)) << error;
+        std::optional<Picture> picture = LoadPng(file);
+        EXPECT_TRUE(picture) << "cannot read back " << file;
+        return picture.value_or(Picture{});
+    }
+
+  private:
+    test_support::TempPrefs prefs_;
+    std::unique_ptr<HeadlessRunner> runner_;
+};
+
+// The screens, each reached from a fresh start by the same commands every time.
+void StartScreen(ScreenSession& s) {
+    s.Do("wait 1");
+}
+void GameInProgress(ScreenSession& s) {
+    s.Do("tap StartButton");
+    s.Do("wait 1.5");
+    s.Do("shoot 150");
+    s.Do("round");
+    s.Do("shoot 215");
+    s.Do("wait 0.7");  // the volley in flight
+}
+void PausePanel(ScreenSession& s) {
+    GameInProgress(s);
+    s.Do("tap PauseButton");
+    s.Do("wait 0.5");
+}
+void SettingsPanel(ScreenSession& s) {
+    s.Do("wait 0.5");
+    s.Do("tap SettingsPanelActivation");
+    s.Do("wait 0.5");
+}
+// Straight shots until the blocks reach the line.
+void EndScreen(ScreenSession& s) {
+    s.Do("tap StartButton");
+    s.Do("wait 1.5");
+    for (int round = 0; round < 60 && !s.manager().endPanel->activeInHierarchy(); ++round) {
+        s.Do(round % 2 == 0 ? "shoot 175" : "shoot 185");
+        s.Do("round");
+    }
+    ASSERT_TRUE(s.manager().endPanel->activeInHierarchy()) << "the game did not end";
+    s.Do("wait 1");
+}
+
+struct Screen {
+    const char* name;
+    std::function<void(ScreenSession&)> reach;
+};
+
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
+const std::vector<Screen>& Screens() {
+    static const std::vector<Screen> screens = {
+        {"start", StartScreen}, {"game", GameInProgress},    {"end", EndScreen},
+        {"pause", PausePanel},  {"settings", SettingsPanel},
+    };
+    return screens;
+}
+
+fs::path ReferenceOf(std::string_view name) {
+    return ReferenceDir() / (std::string(name) + ".png");
+}
+
+bool SavePicture(const Picture& picture, const fs::path& file) {
+    std::string error;
+    const bool saved = platform::WritePng(file, picture.width, picture.height, picture.rgba,
+                                          picture.width * 4, error);
+    EXPECT_TRUE(saved) << error;
+    return saved;
+}
+
+// Keeps what a failed comparison drew, and where it differed, for a person to look at.
+void KeepFailure(std::string_view name, const Picture& actual, const Picture& diff) {
+    const fs::path dir = fs::current_path() / "screenshot-failures";
+    std::error_code ignored;
+    fs::create_directories(dir, ignored);
+    SavePicture(actual, dir / (std::string(name) + ".actual.png"));
+    SavePicture(diff, dir / (std::string(name) + ".diff.png"));
+    ADD_FAILURE() << "drawn and differing pixels kept in " << dir;
+}
+
+class ScreenshotTest : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(ScreenshotTest, LooksLikeItsReference) {
+    const Screen& screen = GetParam();
+    ScreenSession session;
+    screen.reach(session);
+    if (HasFatalFailure()) {
+        return;
+    }
+    const Picture actual = session.Capture();
+    ASSERT_EQ(actual.width, kWidth);
+    ASSERT_EQ(actual.height, kHeight);
+    const fs::path reference = ReferenceOf(screen.name);
+    if (RenewingReferences()) {
+        ASSERT_TRUE(SavePicture(actual, reference));
+        GTEST_SKIP() << "renewed " << reference;
+    }
+    const std::optional<Picture> expected = LoadPng(reference);
+    ASSERT_TRUE(expected) << "no reference " << reference
+                          << "; tools/renew-references.sh draws the references";
+    Picture diff;
+    const Difference difference = Compare(actual, *expected, &diff);
+    EXPECT_TRUE(difference.Matches()) << screen.name << ": " << difference;
+    if (!difference.Matches()) {
+        KeepFailure(screen.name, actual, diff);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenshotTest, ::testing::ValuesIn(Screens()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The tolerance must not hide a whole screen: every reference fails against every other.
+TEST(ScreenshotReferencesTest, EveryScreenFailsAgainstEveryOtherReference) {
+    if (RenewingReferences()) {
+        GTEST_SKIP() << "references are being renewed";
+    }
+    std::vector<std::pair<std::string, Picture>> references;
+    for (const Screen& screen : Screens()) {
+        std::optional<Picture> picture = LoadPng(ReferenceOf(screen.name));
+        ASSERT_TRUE(picture) << ReferenceOf(screen.name);
+        references.emplace_back(screen.name, std::move(*picture));
+    }
+    for (const auto& [name, picture] : references) {
+        for (const auto& [otherName, other] : references) {
+            if (name != otherName) {
+                const Difference difference = Compare(picture, other);
+                EXPECT_FALSE(difference.Matches()) << name << " vs " << otherName;
+            }
+        }
+    }
+}
+
+// A panel that should show and does not is caught, both against the reference and by the
+// colour where the panel sits.
+TEST(ScreenshotReferencesTest, APausePanelThatFailsToShowIsCaught) {
+    if (RenewingReferences()) {
+        GTEST_SKIP() << "references are being renewed";
+    }
+    ScreenSession session;
+    PausePanel(session);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const Picture paused = session.Capture();
+    session.manager().pausedPanel->SetActive(false);
+    const Picture unpaused = session.Capture();
+
+    const std::optional<Picture> reference = LoadPng(ReferenceOf("pause"));
+    ASSERT_TRUE(reference);
+    EXPECT_TRUE(Compare(paused, *reference).Matches());
+    EXPECT_FALSE(Compare(unpaused, *reference).Matches()) << Compare(unpaused, *reference);
+
+    // The middle of the screen, where the panel's buttons are.
+    const auto panelArea = [](const Picture& p) { return MeanColour(p, 240, 760, 600, 400); };
+    EXPECT_GT(ColourDistance(panelArea(paused), panelArea(unpaused)), 30.0);
+    EXPECT_LT(ColourDistance(panelArea(paused), panelArea(*reference)), 6.0);
+}
+
+// The runner's screenshot command: the same drawing as the window's, written where it is told.
+TEST(RunnerScreenshotTest, WritesTheCurrentFrameAndSaysWhereAndHowLarge) {
+    ScreenSession session;
+    session.Do("tap SettingsPanelActivation");
+    const fs::path file = session.dir() / "shot.png";
+    EXPECT_EQ(session.Reply("screenshot " + file.string() + " 540 960"),
+              R"({"ok":true,"command":"screenshot","file":")" + file.string() +
+                  R"(","width":540,"height":960})");
+    const std::optional<Picture> written = LoadPng(file);
+    ASSERT_TRUE(written);
+    const Difference difference = Compare(*written, session.Capture());
+    EXPECT_EQ(difference.mean, 0.0) << "the command drew something else than the screen";
+
+    const fs::path full = session.dir() / "full.png";
+    EXPECT_NE(session.Reply("screenshot " + full.string()).find(R"("width":1080,"height":1920)"),
+              std::string::npos);
+    const std::optional<Picture> fullSize = LoadPng(full);
+    ASSERT_TRUE(fullSize);
+    EXPECT_EQ(fullSize->width, 1080);
+    EXPECT_EQ(fullSize->height, 1920);
+}
+
+TEST(RunnerScreenshotTest, BadRequestsAreRefusedAndTheRunGoesOn) {
+    ScreenSession session;
+    const std::string unwritable = (session.dir() / "missing" / "a.png").string();
+    const struct {
+        std::string line;
+        std::string error;  // the start of the reply's error
+    } cases[] = {
+        {"screenshot", "usage: screenshot FILE [WIDTH HEIGHT]"},
+        {"screenshot a.png 540", "usage: screenshot FILE [WIDTH HEIGHT]"},
+        {"screenshot a.png 0 960", "WIDTH and HEIGHT must be whole numbers from 1 to 4096"},
+        {"screenshot a.png 540 4097", "WIDTH and HEIGHT must be whole numbers from 1 to 4096"},
+        {"screenshot a.png 54.5 960", "WIDTH and HEIGHT must be whole numbers from 1 to 4096"},
+        {"screenshot " + unwritable, "cannot write " + unwritable},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(session.Reply(c.line).rfind(
+                      R"({"ok":false,"command":"screenshot","error":")" + c.error, 0),
+                  0u)
+            << c.line << " -> " << session.Reply(c.line);
+    }
+    EXPECT_FALSE(fs::exists(session.dir() / "missing"));
+    EXPECT_FALSE(fs::exists("a.png"));
+    session.Do("tap StartButton");
+}
+
+}  // namespace
