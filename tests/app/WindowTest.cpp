@@ -273,7 +273,7 @@ class RealWindowTest : public ::testing::Test {
 };
 
 TEST_F(RealWindowTest, AutoplayPlaysInTheWindowAndQuitsCleanlyWhenTimeIsUp) {
-    auto game = StartGame({"--autoplay", "--quit-after", "4"});
+    auto game = StartGame({"--autoplay", "--quit-after", "8"});
     EXPECT_EQ(game->Wait(90s), 0) << Output();
     const std::string log = Log();
     EXPECT_NE(log.find("Window: renderer"), std::string::npos) << log;
