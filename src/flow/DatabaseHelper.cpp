@@ -96,6 +96,14 @@ std::optional<UserModel> DatabaseHelper::GetUserModel() {
     if (text.empty()) {
         return std::nullopt;
     }
+    // The record is read from the store on every access, several times a frame in play. Parsing
+    // is a pure function of the stored text, so the last parse is reused while the text is
+    // unchanged; the store itself stays the only source of the record.
+    static std::string lastCleanText;
+    static UserModel lastCleanModel;
+    if (!lastCleanText.empty() && text == lastCleanText) {
+        return lastCleanModel;
+    }
     const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     std::vector<std::string> problems;
     UserModel model = FirstLoginRecord();
@@ -105,6 +113,10 @@ std::optional<UserModel> DatabaseHelper::GetUserModel() {
     EnsureOwnsActiveCannon(model, problems);
     if (!problems.empty()) {
         KeepAndRepair(text, model, problems);
+        lastCleanText.clear();
+    } else {
+        lastCleanText = text;
+        lastCleanModel = model;
     }
     return model;
 }

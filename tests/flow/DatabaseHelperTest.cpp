@@ -81,6 +81,19 @@ TEST_F(DatabaseHelperTest, RecordIsWrittenInMemberOrderAndReadsBackTheSame) {
     EXPECT_TRUE(prefs.LogLines().empty());
 }
 
+TEST_F(DatabaseHelperTest, EveryReadSeesTheTextStoredNowEvenWrittenBehindItsBack) {
+    DatabaseHelper::CheckFirstLogin();
+    ASSERT_EQ(DatabaseHelper::GetCoin(), 50);
+    std::string text = Prefs::GetString("UserModel");
+    text.replace(text.find("\"Coin\":50"), 9, "\"Coin\":77");
+    Prefs::SetString("UserModel", text);
+    EXPECT_EQ(DatabaseHelper::GetCoin(), 77);
+    // Damaged text is never served from an earlier read either.
+    Prefs::SetString("UserModel", "{\"Items\":[]}");
+    EXPECT_EQ(DatabaseHelper::GetCoin(), 50);
+    EXPECT_EQ(Prefs::GetString("UserModel.unreadable"), "{\"Items\":[]}");
+}
+
 TEST_F(DatabaseHelperTest, EmptyTextMeansNoRecord) {
     Prefs::SetString("UserModel", "");
     EXPECT_EQ(DatabaseHelper::GetUserModel(), std::nullopt);
