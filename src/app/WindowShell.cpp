@@ -28,8 +28,6 @@ constexpr int kReferenceWidth = 1080;
 constexpr int kReferenceHeight = 1920;
 
 constexpr int kFallbackRefreshRate = 60;
-// Displays that claim more are still drawn at this rate: the game gains nothing from it.
-constexpr int kMaxFrameRate = 120;
 
 // A screen nobody has touched for this long, with no game in play, is idle.
 constexpr std::chrono::seconds kIdleAfter{2};
@@ -163,7 +161,8 @@ std::chrono::steady_clock::duration WindowShell::FramePeriod() const {
     const int display = SDL_GetWindowDisplayIndex(window_);
     int refreshRate = kFallbackRefreshRate;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
-        refreshRate = std::min(mode.refresh_rate, kMaxFrameRate);
+        // The display's own rate: a lower cap would beat against vsync and drop frames unevenly.
+        refreshRate = mode.refresh_rate;
     }
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / refreshRate));
