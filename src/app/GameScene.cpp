@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/Looks.h"
 #include "app/Templates.h"
 #include "app/UiLayout.h"
 #include "flow/AnimationManager.h"
@@ -62,14 +63,6 @@ constexpr float kWallOverhang = 1.0f;
 // The catcher reaches past both walls.
 constexpr float kCatcherOverhang = 1.0f;
 constexpr float kLaserThickness = 0.06f;
-
-// The nine bands of block colouring, from one hit left (0) to the most hits left (8).
-constexpr std::array<Color, 9> kBandTextColors{
-    Color::FromBytes(255, 255, 255), Color::FromBytes(255, 255, 255),
-    Color::FromBytes(40, 40, 40),    Color::FromBytes(40, 40, 40),
-    Color::FromBytes(255, 255, 255), Color::FromBytes(255, 255, 255),
-    Color::FromBytes(255, 255, 255), Color::FromBytes(255, 240, 200),
-    Color::FromBytes(255, 230, 120)};
 
 // Each map's blocks have their own tint over the band material; the list repeats for more maps.
 constexpr std::array<Color, 5> kMapBlockTints{
@@ -399,9 +392,10 @@ void GameScene::WirePlayField(const UiLayout& ui) {
     objectDestroyer->skillButton = &ui.Get<platform::Button>("inGameSkillsButton");
     endLine->adManager = adManager;
 
-    for (std::size_t band = 0; band < kBandTextColors.size(); ++band) {
-        colorManager->materials.push_back("block.band" + std::to_string(band));
-        colorManager->textColors.push_back(kBandTextColors[band]);
+    // The looks pick each band's face and a number colour that reads on it.
+    for (int band = 0; band < looks::kBandCount; ++band) {
+        colorManager->materials.push_back(looks::BandMaterial(band));
+        colorManager->textColors.push_back(looks::BandLabelColor(band));
     }
 }
 
