@@ -69,6 +69,12 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     return sqlite3_bind_text(statement, index, data, static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
+// Binds key as the statement's only parameter and takes the first step.
+int StepWithKey(sqlite3_stmt* statement, std::string_view key) {
+    const int rc = BindText(statement, 1, key);
+    return rc == SQLITE_OK ? sqlite3_step(statement) : rc;
+}
+
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const unsigned char* text = sqlite3_column_text(statement, column);
     if (text == nullptr) {
@@ -346,10 +352,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     }
     sqlite3_stmt* statement = select_.get();
     ResetOnExit reset(statement);
-    int rc = BindText(statement, 1, key);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(statement);
-    }
+    const int rc = StepWithKey(statement, key);
     if (rc == SQLITE_ROW) {
         if (sqlite3_column_type(statement, 0) == SQLITE_TEXT) {
             return ColumnText(statement, 0);
@@ -366,10 +369,7 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     }
     sqlite3_stmt* statement = select_.get();
     ResetOnExit reset(statement);
-    int rc = BindText(statement, 1, key);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(statement);
-    }
+    const int rc = StepWithKey(statement, key);
     if (rc == SQLITE_ROW) {
         if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER) {
             const sqlite3_int64 value = sqlite3_column_int64(statement, 0);
@@ -390,10 +390,7 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     }
     sqlite3_stmt* statement = exists_.get();
     ResetOnExit reset(statement);
-    int rc = BindText(statement, 1, key);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(statement);
-    }
+    const int rc = StepWithKey(statement, key);
     if (rc == SQLITE_ROW) {
         return true;
     }
