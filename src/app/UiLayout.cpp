@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "flow/CustomAnim.h"
 #include "flow/GameManager.h"
 #include "platform/render/AnimationPlayer.h"
 #include "platform/ui/Button.h"
@@ -385,6 +386,15 @@ class UiBuilder {
         BuildShopPanel(root);
     }
 
+    // An endless scale pulse, from start to peak and back, each step lasting stepSeconds.
+    static void Pulse(GameObject& object, float start, float peak, float stepSeconds) {
+        auto& pulse = object.AddComponent<CustomAnim>();
+        pulse.scale = true;
+        pulse.scaleStartValue = start;
+        pulse.scaleEndValue = peak;
+        pulse.scaleDuration = stepSeconds;
+    }
+
     void BuildStartPanel(GameObject& root) {
         GameObject& panel = PanelShell("StartPanel", &root);
         panel.SetActive(true);
@@ -396,8 +406,9 @@ class UiBuilder {
         best.richText = true;
         Name("highScoreText", best.gameObject());
 
-        ButtonFor("StartButton", &panel, {290, 760, 500, 170}, "button.play", "StartButton",
-                  Game(&GameManager::StartButton), "PLAY");
+        GameObject& play = ButtonFor("StartButton", &panel, {290, 760, 500, 170}, "button.play",
+                                     "StartButton", Game(&GameManager::StartButton), "PLAY");
+        Pulse(play, 1.0f, 1.05f, 0.6f);  // the way into the game breathes gently
 
         GameObject& cannons =
             ButtonFor("CannonsButton", &panel, {170, 1040, 220, 220}, "button.cannons",
@@ -408,6 +419,7 @@ class UiBuilder {
             Picture("ReadyForBuyCountImage", &cannons, {160, -20, 80, 80}, "badge.count");
         Label& count = Text("ReadyForBuyCountText", &badge, {0, 0, 80, 80}, "0", 40.0f, true);
         badge.SetActive(false);
+        Pulse(badge, 1.0f, 1.15f, 0.4f);
         Name("readyForBuyCountImage", badge);
         Name("readyForBuyCountText", count.gameObject());
 
