@@ -1,5 +1,6 @@
 #include "app/Templates.h"
 
+#include "flow/Rotation.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
 #include "platform/Rigidbody.h"
@@ -16,6 +17,8 @@
 namespace skyvolley::templates {
 
 namespace {
+
+constexpr float kPickupTurnDegreesPerSecond = 45.0f;
 
 using platform::GameObject;
 using platform::Scene;
@@ -177,6 +180,10 @@ Template Pickup(const GameContent::Field& field, const GameContent::Tuning& tuni
         GameObject& look = scene.CreateObject("PowerUpLook", &pickup);
         look.SetLocalScale(Uniform(2.0f * radius / kPulseRestScale));
         look.AddComponent<platform::SpriteRenderer>().sprite = "pickup.plusBall";
+        // The ring turns slowly on its own, apart from the collider, so a pickup reads as alive.
+        auto& turn = look.AddComponent<Rotation>();
+        turn.rotateZ = true;
+        turn.minRotationSpeed = kPickupTurnDegreesPerSecond;
         return pickup;
     };
 }
