@@ -205,14 +205,14 @@ class PlayfieldFixture {
         platform::GameObject& catalogueObject = scene.CreateObject("Cannons", pivot);
         scene.CreateObject("Trajectory", pivot);
         catalogue = &catalogueObject.AddComponent<skyvolley::CannonController>();
-        for (const CannonSpec& spec : catalogueSpec) {
+        for (const CannonSpec& entry : catalogueSpec) {
             platform::GameObject& object =
-                scene.CreateObject("Cannon" + std::to_string(spec.id), &catalogueObject);
+                scene.CreateObject("Cannon" + std::to_string(entry.id), &catalogueObject);
             auto& cannon = object.AddComponent<skyvolley::Cannon>();
-            cannon.CannonId = spec.id;
-            cannon.CannonDamage = spec.damage;
+            cannon.CannonId = entry.id;
+            cannon.CannonDamage = entry.damage;
             cannon.CannonBulletSpeed = 500.0f;
-            cannon.CannonFireSound = "Shot" + std::to_string(spec.id);
+            cannon.CannonFireSound = "Shot" + std::to_string(entry.id);
             cannon.CannonFireEffect = Named("Muzzle");
             cannon.CannonBullet = BallTemplate("Bullet");
             cannons.push_back(&cannon);
