@@ -22,6 +22,7 @@
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Rigidbody.h"
+#include "platform/TempDir.h"
 #include "playfield/ObjectDestroyer.h"
 #include "sound/AudioManager.h"
 
@@ -35,22 +36,6 @@ using skyvolley::UserModel;
 constexpr int kGames = 50;
 constexpr std::uint64_t kSeed = 20261222;
 constexpr double kLongestFairRound = 60.0;
-
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "skyvolley-soak-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 UserModel Record() {
     return skyvolley::DatabaseHelper::GetUserModel().value_or(
@@ -119,7 +104,7 @@ TEST(BotSoakTest, FiftyGamesEndCleanlyWithShortRoundsAndEveryCreditStored) {
     std::string error;
     const auto content = skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
     ASSERT_TRUE(content) << error;
-    ScratchDir data;
+    test_support::TempDir data("skyvolley-soak");
     platform::Prefs::Open(data.Path() / platform::kPreferenceFileName);
     const auto started = std::chrono::steady_clock::now();
     {

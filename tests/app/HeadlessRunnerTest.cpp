@@ -13,13 +13,16 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/DefaultContent.h"
 #include "app/GameContent.h"
 #include "app/TouchGestures.h"
 #include "platform/DataDirectory.h"
 #include "platform/Input.h"
 #include "platform/PreferenceStore.h"
+#include "platform/TempDir.h"
 #include "platform/TouchFeed.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
@@ -30,34 +33,7 @@ namespace fs = std::filesystem;
 using skyvolley::HeadlessRunner;
 using skyvolley::ReplyJson;
 
-const skyvolley::GameContent& Content() {
-    static const skyvolley::GameContent content = [] {
-        std::string error;
-        auto loaded = skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
-        if (!loaded) {
-            ADD_FAILURE() << error;
-            return skyvolley::GameContent{};
-        }
-        return *loaded;
-    }();
-    return content;
-}
-
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "skyvolley-runner-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+constexpr std::string_view kScratchPrefix = "skyvolley-runner";
 
 // A runner on a fresh store of its own, as on a device where the game was never played.
 class RunnerSession {
@@ -67,7 +43,7 @@ class RunnerSession {
         HeadlessRunner::Options options;
         options.seed = seed;
         options.switches = switches;
-        runner_ = std::make_unique<HeadlessRunner>(Content(), options);
+        runner_ = std::make_unique<HeadlessRunner>(test_support::DefaultContent(), options);
     }
     ~RunnerSession() {
         runner_.reset();
@@ -101,7 +77,7 @@ class RunnerSession {
     }
 
   private:
-    ScratchDir data_;
+    test_support::TempDir data_{kScratchPrefix};
     std::unique_ptr<HeadlessRunner> runner_;
 };
 
@@ -177,13 +153,13 @@ TEST(HeadlessRunnerTest, EndOfInputEndsTheRunAndTheLastLineNeedsNoNewline) {
 }
 
 TEST(HeadlessRunnerTest, AStopRequestEndsTheRunBeforeTheNextLine) {
-    ScratchDir data;
+    test_support::TempDir data(kScratchPrefix);
     platform::Prefs::Open(data.Path() / platform::kPreferenceFileName);
     int checks = 0;
     HeadlessRunner::Options options;
     options.stopRequested = [&checks] { return ++checks > 1; };
     {
-        HeadlessRunner runner(Content(), options);
+        HeadlessRunner runner(test_support::DefaultContent(), options);
         std::istringstream commands("a\nb\nc\n");
         std::ostringstream replies;
         runner.Run(commands, replies);
@@ -478,7 +454,7 @@ struct BinaryRun {
 };
 
 BinaryRun RunBinary(const std::string& flags, const std::string& script) {
-    ScratchDir data;
+    test_support::TempDir data(kScratchPrefix);
     const fs::path scriptFile = data.Path() / "script.txt";
     std::ofstream(scriptFile) << script;
     const fs::path out = data.Path() / "out.txt";

@@ -15,8 +15,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "platform/TempDir.h"
 
 extern char** environ;
 
@@ -24,21 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "skyvolley-e2e-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+constexpr std::string_view kScratchPrefix = "skyvolley-e2e";
 
 // The game binary with pipes on its three standard streams.
 class Game {
@@ -169,7 +158,7 @@ class Game {
 };
 
 TEST(SkyvolleyBinaryTest, HeadlessQuitRepliesExitsZeroAndKeepsItsDataInTheDataDir) {
-    ScratchDir data;
+    test_support::TempDir data(kScratchPrefix);
     Game game({"--headless", "--data-dir", data.Path().string()});
     game.Send("hello there\nquit\n");
     EXPECT_EQ(game.ReadLine(), R"({"ok":false,"command":"hello","error":"unknown command"})");
@@ -181,7 +170,7 @@ TEST(SkyvolleyBinaryTest, HeadlessQuitRepliesExitsZeroAndKeepsItsDataInTheDataDi
 }
 
 TEST(SkyvolleyBinaryTest, HeadlessReadsAScriptFileAndEndsWithIt) {
-    ScratchDir data;
+    test_support::TempDir data(kScratchPrefix);
     const fs::path script = data.Path() / "moves.txt";
     std::ofstream(script) << "spin\n";
     Game game({"--headless", "--data-dir", data.Path().string(), "--script", script.string()});
@@ -190,7 +179,7 @@ TEST(SkyvolleyBinaryTest, HeadlessReadsAScriptFileAndEndsWithIt) {
 }
 
 TEST(SkyvolleyBinaryTest, SigtermWhileWaitingForACommandQuitsCleanly) {
-    ScratchDir data;
+    test_support::TempDir data(kScratchPrefix);
     Game game({"--headless", "--data-dir", data.Path().string()});
     game.Send("ping\n");
     // The reply proves the command loop is up, so the signal meets the game's own handler.
@@ -208,7 +197,7 @@ struct BadLaunch {
 class SkyvolleyBadLaunchTest : public ::testing::TestWithParam<BadLaunch> {};
 
 TEST_P(SkyvolleyBadLaunchTest, ExitsTwoWithOneLineNamingTheProblem) {
-    ScratchDir data;
+    test_support::TempDir data(kScratchPrefix);
     std::vector<std::string> arguments = GetParam().arguments;
     for (std::string& argument : arguments) {
         if (argument.starts_with("DATA")) {

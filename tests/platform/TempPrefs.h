@@ -4,45 +4,18 @@
 // long as the object lives, and removed with the folder afterwards. It also records the debug
 // log's lines so a test can check what was reported. Free of GoogleTest so benchmarks can use it.
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/DataDirectory.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 
 namespace test_support {
-
-// A uniquely named empty folder under the system temp folder, removed on destruction.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "skyvolley-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed for " + pattern);
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 class TempPrefs {
   public:
