@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "app/DefaultContent.h"
+#include "app/FreshGameState.h"
 #include "app/UiLayout.h"
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManager.h"
@@ -47,16 +49,9 @@ constexpr platform::UiVector kOpenField{540.0f, 1000.0f};
 class GameSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        GameManager::ResetStatics();
-        AdManager::ResetStatics();
-        SkillManager::Skill4IsActiveRound = 0;
-        MapManager::currentActiveStepIndex = -1;
-        Analytics::Clear();
+        test_support::ResetClassWideGameState();
         platform::Random::Seed(7);
-        std::string error;
-        std::optional<GameContent> loaded = GameContent::Load(GameContent::DefaultFile(), error);
-        ASSERT_TRUE(loaded) << error;
-        content = *loaded;
+        content = test_support::DefaultContent();
     }
 
     GameScene& Launch(const SceneSwitches& switches = {}) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/DefaultContent.h"
+#include "app/FreshGameState.h"
 #include "app/GameContent.h"
 #include "app/GameScene.h"
 #include "app/Looks.h"
@@ -135,16 +137,9 @@ TEST_F(TrajectoryTest, EndsAtItsLengthWhenNothingIsInTheWay) {
 class SceneRenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        GameManager::ResetStatics();
-        AdManager::ResetStatics();
-        SkillManager::Skill4IsActiveRound = 0;
-        MapManager::currentActiveStepIndex = -1;
-        Analytics::Clear();
+        test_support::ResetClassWideGameState();
         platform::Random::Seed(7);
-        std::string error;
-        std::optional<GameContent> loaded = GameContent::Load(GameContent::DefaultFile(), error);
-        ASSERT_TRUE(loaded) << error;
-        content = *loaded;
+        content = test_support::DefaultContent();
         game = std::make_unique<GameScene>(content, SceneSwitches{});
         Frames(3);
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DefaultContent.h"
 #include "app/GameContent.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneRenderer.h"
@@ -157,26 +158,13 @@ double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-const skyvolley::GameContent& Content() {
-    static const skyvolley::GameContent content = [] {
-        std::string error;
-        auto loaded = skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
-        if (!loaded) {
-            ADD_FAILURE() << error;
-            return skyvolley::GameContent{};
-        }
-        return *loaded;
-    }();
-    return content;
-}
-
 // A game on a fresh store with a fixed seed, driven by runner commands, and pictures of it.
 class ScreenSession {
   public:
     ScreenSession() {
         HeadlessRunner::Options options;
         options.seed = 7;
-        runner_ = std::make_unique<HeadlessRunner>(Content(), options);
+        runner_ = std::make_unique<HeadlessRunner>(test_support::DefaultContent(), options);
     }
     ~ScreenSession() { runner_.reset(); }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "app/DefaultContent.h"
+#include "app/FreshGameState.h"
 #include "app/GameContent.h"
 #include "app/XvfbSession.h"
 #include "flow/GameManager.h"
@@ -32,19 +34,6 @@ namespace {
 using namespace std::chrono_literals;
 using skyvolley::GameManager;
 using skyvolley::WindowShell;
-
-const skyvolley::GameContent& Content() {
-    static const skyvolley::GameContent content = [] {
-        std::string error;
-        auto loaded = skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
-        if (!loaded) {
-            ADD_FAILURE() << error;
-            return skyvolley::GameContent{};
-        }
-        return *loaded;
-    }();
-    return content;
-}
 
 SDL_Event WindowEvent(Uint8 kind) {
     SDL_Event event{};
@@ -77,12 +66,9 @@ class WindowShellTest : public ::testing::Test {
 
     void MakeShell(WindowShell::Options options) {
         shell_.reset();
-        GameManager::ResetStatics();
-        skyvolley::AdManager::ResetStatics();
-        skyvolley::SkillManager::Skill4IsActiveRound = 0;
-        skyvolley::MapManager::currentActiveStepIndex = -1;
-        skyvolley::Analytics::Clear();
-        shell_ = std::make_unique<WindowShell>(Content(), skyvolley::SceneSwitches{}, options);
+        test_support::ResetClassWideGameState();
+        shell_ = std::make_unique<WindowShell>(test_support::DefaultContent(),
+                                               skyvolley::SceneSwitches{}, options);
         Frames(2);
     }
 
