@@ -28,9 +28,12 @@
 #include "progression/Cannon.h"
 #include "sound/AudioManager.h"
 
+#include "HeadlessSession.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using bench_support::HeadlessSession;
 using skyvolley::HeadlessRunner;
 
 constexpr int kBalls = 20;
@@ -40,53 +43,6 @@ constexpr float kFirstRowY = -10.0f;
 constexpr float kRowSpacing = 2.0f;
 // Blocks that never burst, so the field stays full however long the benchmark runs.
 constexpr int kEndlessHp = 1'000'000'000;
-
-const skyvolley::GameContent& Content() {
-    static const skyvolley::GameContent content = [] {
-        std::string error;
-        auto loaded = skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
-        if (!loaded) {
-            throw std::runtime_error(error);
-        }
-        return *loaded;
-    }();
-    return content;
-}
-
-// A headless game on a store of its own that goes when the session does.
-class Session {
-  public:
-    explicit Session(std::uint64_t seed) {
-        std::string pattern = (fs::temp_directory_path() / "skyvolley-bench-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-        platform::Prefs::Open(dir_ / platform::kPreferenceFileName);
-        HeadlessRunner::Options options;
-        options.seed = seed;
-        runner_ = std::make_unique<HeadlessRunner>(Content(), options);
-    }
-    ~Session() {
-        runner_.reset();
-        platform::Prefs::Close();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    HeadlessRunner& runner() { return *runner_; }
-    skyvolley::GameScene& game() { return runner_->game(); }
-
-    void Expect(const std::string& line) {
-        const std::optional<std::string> reply = runner_->Execute(line);
-        if (!reply || reply->find("\"ok\":true") == std::string::npos) {
-            throw std::runtime_error(line + " failed: " + reply.value_or("no reply"));
-        }
-    }
-
-  private:
-    fs::path dir_;
-    std::unique_ptr<HeadlessRunner> runner_;
-};
 
 // A game in play with kBlocks blocks in rows across the field and kBalls balls in flight; the
 // catcher is told to wait for more balls than will ever come, so the round never changes and
@@ -144,7 +100,7 @@ class FullField {
         }
     }
 
-    Session session_;
+    HeadlessSession session_;
     std::mt19937 random_{7};
 };
 
@@ -183,7 +139,7 @@ void BM_BotWholeGames(benchmark::State& state) {
     for (auto _ : state) {
         for (std::uint64_t seed = 1; seed <= 5; ++seed) {
             state.PauseTiming();
-            auto session = std::make_unique<Session>(seed);
+            auto session = std::make_unique<HeadlessSession>(seed);
             skyvolley::Bot bot(session->game(), 1, HeadlessRunner::kFrameSeconds);
             const double startedAt = session->game().scene().time().time();
             state.ResumeTiming();

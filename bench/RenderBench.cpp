@@ -20,6 +20,8 @@
 #include "platform/PreferenceStore.h"
 #include "platform/render/OffscreenTarget.h"
 
+#include "HeadlessSession.h"
+
 // The same virtual display and child process helpers as the window tests.
 #include "../tests/app/XvfbSession.h"
 
@@ -30,50 +32,20 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-const skyvolley::GameContent& Content() {
-    static const skyvolley::GameContent content = [] {
-        std::string error;
-        auto loaded = skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
-        if (!loaded) {
-            throw std::runtime_error(error);
-        }
-        return *loaded;
-    }();
-    return content;
-}
-
 // A headless game on a store of its own, played a few volleys in, with balls in flight.
 class GameInProgress {
   public:
-    GameInProgress() {
-        std::string pattern = (fs::temp_directory_path() / "skyvolley-bench-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-        platform::Prefs::Open(dir_ / platform::kPreferenceFileName);
-        skyvolley::HeadlessRunner::Options options;
-        options.seed = 7;
-        runner_ = std::make_unique<skyvolley::HeadlessRunner>(Content(), options);
+    GameInProgress() : session_(7) {
         for (const char* line : {"tap StartButton", "wait 1.5", "shoot 150", "round", "shoot 215",
                                  "round", "shoot 160", "wait 0.6"}) {
-            const std::optional<std::string> reply = runner_->Execute(line);
-            if (!reply || reply->find("\"ok\":true") == std::string::npos) {
-                throw std::runtime_error(std::string(line) + ": " + reply.value_or("no reply"));
-            }
+            session_.Expect(line);
         }
     }
-    ~GameInProgress() {
-        runner_.reset();
-        platform::Prefs::Close();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    GameInProgress(const GameInProgress&) = delete;
-    GameInProgress& operator=(const GameInProgress&) = delete;
 
-    skyvolley::GameScene& game() { return runner_->game(); }
+    skyvolley::GameScene& game() { return session_.game(); }
 
   private:
-    fs::path dir_;
-    std::unique_ptr<skyvolley::HeadlessRunner> runner_;
+    bench_support::HeadlessSession session_;
 };
 
 void BM_DrawGameInProgressSoftware540x960(benchmark::State& state) {
