@@ -343,6 +343,20 @@ void PhysicsWorld::AdoptExisting() {
     }
 }
 
+template <class Member>
+void PhysicsWorld::Unlist(Member& member, std::vector<Member*>& registered,
+                          std::vector<Member*>& pending) {
+    if (member.pending_) {
+        std::erase(pending, &member);
+        member.pending_ = false;
+    }
+    Member* last = registered.back();
+    registered[member.worldIndex_] = last;
+    last->worldIndex_ = member.worldIndex_;
+    registered.pop_back();
+    member.world_ = nullptr;
+}
+
 void PhysicsWorld::Register(Collider& collider) {
     if (collider.world_ != nullptr) {
         return;
@@ -359,15 +373,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
         return;
     }
     DetachShape(collider);
-    if (collider.pending_) {
-        std::erase(pendingColliders_, &collider);
-        collider.pending_ = false;
-    }
-    Collider* last = colliders_.back();
-    colliders_[collider.worldIndex_] = last;
-    last->worldIndex_ = collider.worldIndex_;
-    colliders_.pop_back();
-    collider.world_ = nullptr;
+    Unlist(collider, colliders_, pendingColliders_);
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {
@@ -396,15 +402,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
         impl_->world.DestroyBody(body.body_);
         body.body_ = nullptr;
     }
-    if (body.pending_) {
-        std::erase(pendingRigidbodies_, &body);
-        body.pending_ = false;
-    }
-    Rigidbody* last = rigidbodies_.back();
-    rigidbodies_[body.worldIndex_] = last;
-    last->worldIndex_ = body.worldIndex_;
-    rigidbodies_.pop_back();
-    body.world_ = nullptr;
+    Unlist(body, rigidbodies_, pendingRigidbodies_);
 }
 
 void PhysicsWorld::Requeue(Collider& collider) {

@@ -105,6 +105,11 @@ class PhysicsWorld : public SceneSystem {
     void BuildShape(Collider& collider);
     void DetachShape(Collider& collider);
     void Requeue(Collider& collider);
+    // Off the pending list if it waits there, and off the registered list by moving the last
+    // entry into its place, which keeps removal constant-time and every worldIndex_ true.
+    template <class Member>
+    static void Unlist(Member& member, std::vector<Member*>& registered,
+                       std::vector<Member*>& pending);
     void ApplyMass(Rigidbody& body);
     void PrepareBodies(float step);
     void WriteBack(float step);
