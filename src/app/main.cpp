@@ -132,13 +132,21 @@ skyvolley::SceneSwitches SwitchesOf(const LaunchOptions& options) {
     return switches;
 }
 
-// stdout carries the runner's replies only; the debug log goes to stderr and the log file.
-int RunHeadless(const LaunchOptions& options, std::uint64_t seed, std::istream& commands) {
+// The game's content file; one that does not load is reported with the reason.
+std::optional<skyvolley::GameContent> LoadGameContent() {
     std::string error;
-    const std::optional<skyvolley::GameContent> content =
+    std::optional<skyvolley::GameContent> content =
         skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
     if (!content) {
         SayError(error);
+    }
+    return content;
+}
+
+// stdout carries the runner's replies only; the debug log goes to stderr and the log file.
+int RunHeadless(const LaunchOptions& options, std::uint64_t seed, std::istream& commands) {
+    const std::optional<skyvolley::GameContent> content = LoadGameContent();
+    if (!content) {
         return kExitFailure;
     }
     skyvolley::HeadlessRunner::Options runnerOptions;
@@ -152,13 +160,11 @@ int RunHeadless(const LaunchOptions& options, std::uint64_t seed, std::istream& 
 // The window keeps SDL's own SIGTERM/SIGINT handlers, which turn the signals into SDL_QUIT: the
 // frame loop then ends the way it does when the window is closed.
 int RunWindow(const LaunchOptions& options) {
-    std::string error;
-    const std::optional<skyvolley::GameContent> content =
-        skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
+    const std::optional<skyvolley::GameContent> content = LoadGameContent();
     if (!content) {
-        SayError(error);
         return kExitFailure;
     }
+    std::string error;
     skyvolley::WindowShell::Options shellOptions;
     shellOptions.autoplay = options.autoplay;
     if (options.quitAfterSeconds) {
