@@ -18,6 +18,7 @@ inline void ResetClassWideGameState() {
     skyvolley::SkillManager::Skill4IsActiveRound = 0;
     skyvolley::MapManager::currentActiveStepIndex = -1;
     skyvolley::Analytics::Clear();
+    skyvolley::Analytics::SetClock(nullptr);
 }
 
 }  // namespace test_support

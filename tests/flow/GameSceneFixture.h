@@ -8,6 +8,7 @@
 
 #include <string>
 #include <utility>
+#include "app/FreshGameState.h"
 
 #include "flow/AnimationManager.h"
 #include "flow/GameManager.h"
@@ -109,14 +110,7 @@ class GameScene {
     platform::Toggle* speedToggle = nullptr;
 
   private:
-    static void ResetProcessState() {
-        skyvolley::GameManager::ResetStatics();
-        skyvolley::AdManager::ResetStatics();
-        skyvolley::SkillManager::Skill4IsActiveRound = 0;
-        skyvolley::MapManager::currentActiveStepIndex = -1;
-        skyvolley::Analytics::Clear();
-        skyvolley::Analytics::SetClock(nullptr);
-    }
+    static void ResetProcessState() { test_support::ResetClassWideGameState(); }
 
     platform::GameObject& Object(std::string name, bool active = true) {
         platform::GameObject& object = scene.CreateObject(std::move(name));
