@@ -8,8 +8,8 @@
 
 #include <string>
 #include <utility>
-#include "app/FreshGameState.h"
 
+#include "app/FreshGameState.h"
 #include "flow/AnimationManager.h"
 #include "flow/GameManager.h"
 #include "platform/Localization.h"
