@@ -266,6 +266,14 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
     std::vector<Overlap> entries;                     // new overlaps to report
     std::vector<b2Fixture*> candidates;               // overlap pass
     mutable std::vector<b2Fixture*> queryCandidates;  // queries, which may run during reports
+
+    // The fixtures whose boxes touch bounds, in a list reused by every query.
+    std::vector<b2Fixture*>& QueryCandidates(const b2AABB& bounds) const {
+        queryCandidates.clear();
+        FixtureCollector collector(queryCandidates);
+        world.QueryAABB(&collector, bounds);
+        return queryCandidates;
+    }
 };
 
 namespace {
@@ -926,10 +934,7 @@ RaycastResult PhysicsWorld::CircleCast(Vector3 origin, float radius, Vector3 dir
     b2AABB bounds;
     bounds.lowerBound = b2Min(start, start + translation) - margin;
     bounds.upperBound = b2Max(start, start + translation) + margin;
-    std::vector<b2Fixture*>& candidates = impl_->queryCandidates;
-    candidates.clear();
-    FixtureCollector collector(candidates);
-    impl_->world.QueryAABB(&collector, bounds);
+    const std::vector<b2Fixture*>& candidates = impl_->QueryCandidates(bounds);
 
     b2CircleShape circle;
     circle.m_radius = radius;
@@ -1001,10 +1006,7 @@ Collider* PhysicsWorld::OverlapPoint(Vector3 point, const QueryFilter& filter) c
     b2AABB bounds;
     bounds.lowerBound = at - margin;
     bounds.upperBound = at + margin;
-    std::vector<b2Fixture*>& candidates = impl_->queryCandidates;
-    candidates.clear();
-    FixtureCollector collector(candidates);
-    impl_->world.QueryAABB(&collector, bounds);
+    const std::vector<b2Fixture*>& candidates = impl_->QueryCandidates(bounds);
     Collider* found = nullptr;
     for (const b2Fixture* fixture : candidates) {
         Collider* collider = ColliderOf(fixture);
@@ -1027,10 +1029,7 @@ void PhysicsWorld::OverlapCircle(Vector3 center, float radius, std::vector<Colli
     b2AABB bounds;
     bounds.lowerBound = at - margin;
     bounds.upperBound = at + margin;
-    std::vector<b2Fixture*>& candidates = impl_->queryCandidates;
-    candidates.clear();
-    FixtureCollector collector(candidates);
-    impl_->world.QueryAABB(&collector, bounds);
+    const std::vector<b2Fixture*>& candidates = impl_->QueryCandidates(bounds);
     b2CircleShape circle;
     circle.m_radius = radius;
     b2Transform placed;
