@@ -27,6 +27,9 @@ constexpr const char* kUpsertSql =
 constexpr const char* kExistsSql = "SELECT 1 FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
 constexpr const char* kEntriesSql = "SELECT key, value FROM prefs ORDER BY key";
+// Long enough to outlast another connection's short write on a loaded machine, short enough
+// that a stuck one shows up as a logged failure rather than a hung game.
+constexpr int kBusyTimeoutMs = 2000;
 
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
@@ -145,6 +148,12 @@ OpenAttempt OpenDatabase(const std::string& name) {
     rc = sqlite3_extended_result_codes(attempt.db, 1);
     if (rc != SQLITE_OK) {
         return Fail(attempt, rc, "extended result codes");
+    }
+    // Other connections to this file (the analytics table's) hold it for short writes; a write
+    // of ours that met one would otherwise fail at once and a credited coin would be lost.
+    rc = sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
+    if (rc != SQLITE_OK) {
+        return Fail(attempt, rc, "busy timeout");
     }
 
     // Reading the whole file once at start is cheap for a store this small, and it finds a file

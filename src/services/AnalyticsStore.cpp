@@ -8,18 +8,20 @@
 namespace skyvolley {
 namespace {
 
+// The write lock is taken up front: a schema read that later turns into a write fails at once,
+// without waiting, when another connection wrote in between.
 constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS analytics_events ("
+    "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS analytics_events ("
     "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, parameter TEXT, value INTEGER, "
-    "game_time REAL NOT NULL)";
+    "game_time REAL NOT NULL); COMMIT";
 constexpr const char* kInsertSql =
     "INSERT INTO analytics_events (name, parameter, value, game_time) VALUES (?1, ?2, ?3, ?4)";
 constexpr const char* kSelectSql =
     "SELECT name, parameter, value, game_time FROM analytics_events ORDER BY id";
 
-// The store's connection holds the file for short writes only; waiting a little for it beats
-// losing the event, waiting long would stall the frame.
-constexpr int kBusyTimeoutMs = 200;
+// The store's connection holds the file for short writes only; waiting for it beats losing the
+// event, and the wait only ever happens while another connection is writing.
+constexpr int kBusyTimeoutMs = 2000;
 
 std::string Describe(sqlite3* db, int rc) {
     std::string text = sqlite3_errstr(rc);

@@ -4,11 +4,13 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/DataDirectory.h"
 #include "platform/TempPrefs.h"
@@ -118,7 +120,7 @@ TEST_F(PreferenceStoreTest, IntegerTooWideForIntReadsAsDefault) {
 TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndReportedWithoutLosingTheOldValue) {
     ASSERT_TRUE(Prefs::SetInt("PlayCount", 4));
 
-    // Another connection holding the write lock makes our write fail at once.
+    // Another connection holding the write lock past our wait makes the write fail.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(prefs.File().string().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -130,6 +132,25 @@ TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndReportedWithoutLosingTheOldVal
     ASSERT_EQ(sqlite3_close(other), SQLITE_OK);
     EXPECT_EQ(Prefs::GetInt("PlayCount"), 4);
     EXPECT_TRUE(Prefs::SetInt("PlayCount", 5));
+}
+
+TEST_F(PreferenceStoreTest, WriteWaitsForAnotherConnectionsShortWrite) {
+    // The analytics table shares the file through its own connection; a coin credited while it
+    // writes must wait for it, not be dropped.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(prefs.File().string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+
+    const bool stored = Prefs::SetInt("Coin", 51);
+    release.join();
+    ASSERT_EQ(sqlite3_close(other), SQLITE_OK);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(Prefs::GetInt("Coin"), 51);
+    EXPECT_EQ(prefs.LinesContaining("failed"), 0u);
 }
 
 // Each case leaves a file at the store's path that is no store of ours.

@@ -96,6 +96,23 @@ TEST_F(AnalyticsTest, DependencyCheckSucceedsOnTheStoreFile) {
     EXPECT_EQ(prefs.LinesContaining("Could not resolve all analytics dependencies"), 0u);
 }
 
+TEST_F(AnalyticsTest, DependencyCheckAndTheGamesOwnWritesShareTheFile) {
+    // The check creates its table on its own connection while the first frames already store
+    // the record; neither side may lose its write to the other.
+    platform::Scene scene;
+    auto& controller = scene.CreateObject("Firebase").AddComponent<FirebaseController>();
+    scene.Frame(1 / 60.0f);
+    int failedWrites = 0;
+    for (int i = 0; i < 200 && !controller.checkDone(); ++i) {
+        failedWrites += platform::Prefs::SetInt("SessionCount", i) ? 0 : 1;
+    }
+    controller.WaitForCheck();
+
+    EXPECT_EQ(failedWrites, 0);
+    EXPECT_TRUE(controller.appReady());
+    EXPECT_EQ(prefs.LinesContaining("locked"), 0u);
+}
+
 TEST_F(AnalyticsTest, DependencyCheckWithoutAStoreFileLogsItsStatus) {
     platform::Prefs::Close();
     {
