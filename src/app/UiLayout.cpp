@@ -57,12 +57,13 @@ using platform::UiRect;
 using platform::UiVector;
 
 // Draw order of the interface trees: the background behind the field, the HUD over it, the
-// menus over the HUD, the flash over everything but the tutorial. The dialog has its own.
+// tutorial over the HUD but under the menus (pausing during it hides it), the menus, and the
+// flash over everything. The dialog has its own.
 constexpr int kBackgroundOrder = -10;
 constexpr int kHudOrder = 0;
+constexpr int kTutorialOrder = 5;
 constexpr int kPanelOrder = 10;
 constexpr int kFlashOrder = 50;
-constexpr int kTutorialOrder = 60;
 
 // The top of the screen keeps the coin and gem counters in view behind every menu.
 constexpr float kCounterBarHeight = 215.0f;

@@ -9,6 +9,10 @@ namespace {
 
 // Text smaller than this many output pixels cannot be read; it is left out.
 constexpr float kSmallestReadablePixels = 3.0f;
+// Below this size hinting and whole-pixel advances make text wider than its share of the
+// label, so a shrinking label would break its line. Such text is rendered at this size and
+// drawn scaled down, which keeps the layout in proportion at every scale.
+constexpr int kSmallestRenderedPixels = 10;
 constexpr float kShadowDrop = 0.06f;  // of the line height
 
 bool IsSpace(char c) {
@@ -18,31 +22,42 @@ bool IsSpace(char c) {
 }  // namespace
 
 int TextPainter::PixelSize(float fontSize) const {
-    return static_cast<int>(std::lround(fontSize * renderer_.PixelScale()));
+    return std::max(static_cast<int>(std::lround(fontSize * renderer_.PixelScale())),
+                    kSmallestRenderedPixels);
+}
+
+float TextPainter::LocalUnitsPerRenderedPixel(float fontSize) const {
+    const float wanted = fontSize * renderer_.PixelScale();
+    const float rendered = static_cast<float>(PixelSize(fontSize));
+    // Text rendered at its own size maps a pixel onto an output pixel; text rendered at the
+    // floor size is shrunk by the share it was enlarged.
+    const float shrink = rendered > std::lround(wanted) ? wanted / rendered : 1.0f;
+    return shrink / renderer_.PixelScale();
 }
 
 bool TextPainter::AddPiece(std::string_view text, const TextStyle& style, float spaceBefore) {
-    const float scale = renderer_.PixelScale();
-    if (style.fontSize * scale < kSmallestReadablePixels) {
+    if (style.fontSize * renderer_.PixelScale() < kSmallestReadablePixels) {
         return false;
     }
     const TextCache::Text* rendered = cache_.Get(text, PixelSize(style.fontSize), style.bold);
     if (rendered == nullptr) {
         return false;
     }
-    pieces_.push_back({rendered, style.color, static_cast<float>(rendered->width) / scale,
-                       static_cast<float>(rendered->height) / scale,
-                       static_cast<float>(rendered->ascent) / scale, spaceBefore});
+    const float unit = LocalUnitsPerRenderedPixel(style.fontSize);
+    pieces_.push_back({rendered, style.color, static_cast<float>(rendered->width) * unit,
+                       static_cast<float>(rendered->height) * unit,
+                       static_cast<float>(rendered->ascent) * unit, spaceBefore});
     return true;
 }
 
 // Words of a run, each its own piece, with the width of the space before it remembered so
 // that lines can break there. A space at the end of one run separates it from the next.
 void TextPainter::AddWords(const TextRun& run, bool& spaceCarried) {
-    const float scale = renderer_.PixelScale();
     const TextCache::Text* space = cache_.Get(" ", PixelSize(run.style.fontSize), run.style.bold);
     const float spaceWidth =
-        space != nullptr ? static_cast<float>(space->width) / scale : run.style.fontSize * 0.3f;
+        space != nullptr ? static_cast<float>(space->width) *
+                               LocalUnitsPerRenderedPixel(run.style.fontSize)
+                         : run.style.fontSize * 0.3f;
     std::string_view rest = run.text;
     while (!rest.empty()) {
         if (rest.front() == '\n') {

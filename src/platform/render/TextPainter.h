@@ -46,6 +46,7 @@ class TextPainter {
     };
 
     int PixelSize(float fontSize) const;
+    float LocalUnitsPerRenderedPixel(float fontSize) const;
     bool AddPiece(std::string_view text, const TextStyle& style, float spaceBefore);
     void AddWords(const TextRun& run, bool& spaceCarried);
     void BreakIntoLines(float maxWidth);

@@ -1,6 +1,7 @@
 #include "platform/render/UiRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -20,6 +21,7 @@ namespace platform {
 namespace {
 
 constexpr float kOpaqueEnough = 1.0f / 255.0f;
+constexpr float kSmallestScale = 1e-4f;  // an element scaled to nothing shows no text
 constexpr float kPressedScale = 0.94f;
 constexpr float kPressedBrightness = 0.86f;
 constexpr float kDimmedGrey = 0.7f;
@@ -108,7 +110,7 @@ void UiRenderer::DrawElement(Renderer2D& renderer, GameObject& object, double ti
         DrawImage(renderer, *image, object, local, time, widget);
     }
     if (drawsLabel) {
-        DrawLabel(*label, local);
+        DrawLabel(renderer, *label, local, rect->ScreenScale());
     }
     renderer.Restore();
 }
@@ -154,11 +156,24 @@ void UiRenderer::PaintKey(Renderer2D& renderer, const Paint& paint) {
     PaintMissing(renderer, paint);
 }
 
-void UiRenderer::DrawLabel(const Label& label, UiRect rect) {
+void UiRenderer::DrawLabel(Renderer2D& renderer, const Label& label, UiRect rect,
+                           UiVector hierarchyScale) {
+    // The text scales with its element the way a picture does: it is laid out at the element's
+    // own size and the whole layout is scaled, so a panel that grows or shrinks keeps its lines.
+    const float scaleX = std::abs(hierarchyScale.x);
+    const float scaleY = std::abs(hierarchyScale.y);
+    if (scaleX < kSmallestScale || scaleY < kSmallestScale) {
+        return;
+    }
     runs_ = label.Runs();
     // Light text gets a soft drop shadow, which keeps it legible over bright backgrounds.
     const Color shadow = Luminance(label.color) > 0.5f ? kTextShadow : Color::Clear();
-    text_.DrawRuns(runs_, rect, label.horizontalAlign, label.verticalAlign, shadow);
+    const UiRect unscaled{rect.x / scaleX, rect.y / scaleY, rect.width / scaleX,
+                          rect.height / scaleY};
+    renderer.Save();
+    renderer.Scale(scaleX, scaleY);
+    text_.DrawRuns(runs_, unscaled, label.horizontalAlign, label.verticalAlign, shadow);
+    renderer.Restore();
 }
 
 void PaintMissing(Renderer2D& renderer, const Paint& paint) {

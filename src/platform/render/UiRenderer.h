@@ -39,7 +39,8 @@ class UiRenderer {
     void DrawElement(Renderer2D& renderer, GameObject& object, double time);
     void DrawImage(Renderer2D& renderer, const Image& image, const GameObject& object, UiRect rect,
                    double time, const Selectable* widget);
-    void DrawLabel(const Label& label, UiRect rect);
+    void DrawLabel(Renderer2D& renderer, const Label& label, UiRect rect,
+                   UiVector hierarchyScale);
     void PaintKey(Renderer2D& renderer, const Paint& paint);
 
     const PainterRegistry& painters_;
