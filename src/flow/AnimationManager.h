@@ -7,7 +7,7 @@ namespace skyvolley {
 
 // The swipe tutorial of the player's very first game.
 class AnimationManager : public platform::Component {
-public:
+  public:
     platform::GameObject* tutSwipe = nullptr;
     platform::GameObject* tutSwipeFinger = nullptr;
 

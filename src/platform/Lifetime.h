@@ -7,19 +7,19 @@ namespace platform {
 // Marks how long an object or component lives. Refs watch it, so nothing that outlives the
 // thing it points at is left holding a dangling pointer.
 class LifeToken {
-public:
+  public:
     std::weak_ptr<const int> Watch() const { return alive_; }
     void End() { alive_.reset(); }
     bool alive() const { return alive_ != nullptr; }
 
-private:
+  private:
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 
 // A weak reference to anything with a lifeToken(): Get() yields nullptr once it has ended.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* target) : target_(target) {  // NOLINT: implicit on purpose, like a pointer
         if (target != nullptr) {
@@ -38,7 +38,7 @@ public:
         life_.reset();
     }
 
-private:
+  private:
     T* target_ = nullptr;
     std::weak_ptr<const int> life_;
 };

@@ -18,7 +18,7 @@ using RoutineId = std::uint64_t;
 //
 // The scene owns a started routine and destroys it when it finishes or its component goes.
 class Routine {
-public:
+  public:
     // What the routine waits for before it is resumed again.
     struct Wait {
         enum class Kind { None, Seconds, NextFrame } kind = Kind::None;
@@ -68,7 +68,7 @@ public:
         }
     }
 
-private:
+  private:
     void Reset() {
         if (handle_) {
             handle_.destroy();

@@ -7,7 +7,7 @@ namespace platform {
 // The scene's clock. Game time is scaled time: it stands still at time scale 0, so everything
 // that waits on it (delayed calls, routines, tweens, physics) pauses with the game.
 class Time {
-public:
+  public:
     static constexpr float kFixedDeltaTime = 0.02f;
 
     float timeScale() const { return timeScale_; }
@@ -23,7 +23,7 @@ public:
     // Called by the scene at the start of a frame with the real time that passed.
     void BeginFrame(float unscaledDelta);
 
-private:
+  private:
     float timeScale_ = 1.0f;
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;

@@ -52,8 +52,12 @@ struct Vector3 {
     static constexpr Vector3 Down() { return {0, -1, 0}; }
 };
 
-constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }
+constexpr Vector3 operator*(float s, const Vector3& v) {
+    return v * s;
+}
 
-inline float Distance(const Vector3& a, const Vector3& b) { return (a - b).Magnitude(); }
+inline float Distance(const Vector3& a, const Vector3& b) {
+    return (a - b).Magnitude();
+}
 
 }  // namespace platform

@@ -14,12 +14,12 @@ class AdManager;
 // The losing line below the cannon: whatever the spawner laid is removed here, and a block
 // reaching it ends the game.
 class EndLine : public platform::Component {
-public:
+  public:
     AdManager* adManager = nullptr;
 
     void OnTriggerEnter(platform::Collider& other) override;
 
-private:
+  private:
     platform::Routine InterstitialThenEndPanel();
 };
 

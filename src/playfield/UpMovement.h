@@ -6,7 +6,7 @@ namespace skyvolley {
 
 // Lifts a coin chest or a pickup one step after its creation and at every round change.
 class UpMovement : public platform::Component {
-public:
+  public:
     bool canMove = true;
     float obstacleTarget = 0.0f;
 

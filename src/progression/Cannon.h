@@ -9,7 +9,7 @@ namespace skyvolley {
 
 // One cannon of the catalogue: its own scene object, visible only while it is the active one.
 class Cannon : public platform::Component {
-public:
+  public:
     int CannonId = 0;
     int CannonDamage = 0;
     int CannonPriceGem1 = 0;

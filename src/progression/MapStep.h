@@ -11,7 +11,7 @@ namespace skyvolley {
 
 // One step of the map progress bar.
 class MapStep : public platform::Component {
-public:
+  public:
     int ScorePoint = 0;
     float ImagePixelsPerUnit = 1.0f;
     bool mapChangePoint = false;

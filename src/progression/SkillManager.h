@@ -6,7 +6,7 @@ namespace skyvolley {
 
 // The four in-game skills, one per round.
 class SkillManager : public platform::Component {
-public:
+  public:
     static inline int Skill4IsActiveRound = 0;
 
     int skillManagerRequestRewardSkill = 0;

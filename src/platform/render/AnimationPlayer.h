@@ -10,7 +10,7 @@ namespace platform {
 // Plays short named clips on an object (a label's bump, a block's hit shake). A clip is a
 // name the renderer turns into motion over its length, from the time it was started.
 class AnimationPlayer : public Component {
-public:
+  public:
     std::string defaultClip = "Bump";
     float clipLength = 0.25f;
 
@@ -22,7 +22,7 @@ public:
     bool isPlaying() const;
     int playCount() const { return playCount_; }
 
-private:
+  private:
     std::string currentClip_;
     double startedAt_ = -1.0;
     int playCount_ = 0;

@@ -10,7 +10,7 @@ namespace platform {
 // The look of a solid play-field object. The material is a key the renderer draws from
 // shapes and gradients ("block.band3"), so swapping it swaps the whole look.
 class MeshRenderer : public Component {
-public:
+  public:
     std::string shape = "box";  // "box", "sphere", "chest", ...
     std::string material;
     Color tint = Color::White();

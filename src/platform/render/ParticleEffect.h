@@ -9,7 +9,7 @@ namespace platform {
 
 // A burst of particles. Play() restarts it; the renderer draws it from the time it started.
 class ParticleEffect : public Component {
-public:
+  public:
     std::string effect;  // what the renderer draws: "hit", "burst", "muzzle", "chest", ...
     float duration = 1.0f;
     bool playOnStart = true;
@@ -24,7 +24,7 @@ public:
     double startedAt() const { return startedAt_; }
     int playCount() const { return playCount_; }
 
-private:
+  private:
     double startedAt_ = -1.0;
     int playCount_ = 0;
 };

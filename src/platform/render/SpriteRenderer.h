@@ -10,7 +10,7 @@ namespace platform {
 // A flat picture in the world (gems, coins, markers, the tutorial finger). Its colour's alpha
 // is what sprite fades change.
 class SpriteRenderer : public Component {
-public:
+  public:
     std::string sprite;
     Color color = Color::White();
 };

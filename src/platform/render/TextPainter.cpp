@@ -54,10 +54,9 @@ bool TextPainter::AddPiece(std::string_view text, const TextStyle& style, float 
 // that lines can break there. A space at the end of one run separates it from the next.
 void TextPainter::AddWords(const TextRun& run, bool& spaceCarried) {
     const TextCache::Text* space = cache_.Get(" ", PixelSize(run.style.fontSize), run.style.bold);
-    const float spaceWidth =
-        space != nullptr ? static_cast<float>(space->width) *
-                               LocalUnitsPerRenderedPixel(run.style.fontSize)
-                         : run.style.fontSize * 0.3f;
+    const float spaceWidth = space != nullptr ? static_cast<float>(space->width) *
+                                                    LocalUnitsPerRenderedPixel(run.style.fontSize)
+                                              : run.style.fontSize * 0.3f;
     std::string_view rest = run.text;
     while (!rest.empty()) {
         if (rest.front() == '\n') {

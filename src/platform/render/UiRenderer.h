@@ -39,8 +39,7 @@ class UiRenderer {
     void DrawElement(Renderer2D& renderer, GameObject& object, double time);
     void DrawImage(Renderer2D& renderer, const Image& image, const GameObject& object, UiRect rect,
                    double time, const Selectable* widget);
-    void DrawLabel(Renderer2D& renderer, const Label& label, UiRect rect,
-                   UiVector hierarchyScale);
+    void DrawLabel(Renderer2D& renderer, const Label& label, UiRect rect, UiVector hierarchyScale);
     void PaintKey(Renderer2D& renderer, const Paint& paint);
 
     const PainterRegistry& painters_;
