@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "app/FieldLooks.h"
 #include "app/LookKit.h"
@@ -14,12 +13,9 @@ namespace skyvolley::looks {
 
 namespace {
 
-using platform::FromHex;
 using platform::Paint;
 using platform::PatternRandom;
-using platform::WithAlpha;
 
-constexpr float kPi = std::numbers::pi_v<float>;
 // Particles fall on screen (y down) at this many reference pixels per second squared.
 constexpr float kGravity = 1400.0f;
 

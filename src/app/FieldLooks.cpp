@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 #include <string_view>
 
 #include "app/LookKit.h"
@@ -16,14 +15,7 @@ namespace skyvolley::looks {
 
 namespace {
 
-using platform::Darken;
-using platform::FromHex;
-using platform::Lighten;
-using platform::Mix;
 using platform::Paint;
-using platform::WithAlpha;
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 int NumberAfter(std::string_view key, std::string_view prefix, int fallback) {
     if (!key.starts_with(prefix)) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "app/FieldLooks.h"
@@ -16,14 +15,8 @@ namespace skyvolley::looks {
 
 namespace {
 
-using platform::Darken;
-using platform::FromHex;
-using platform::Lighten;
-using platform::Mix;
 using platform::Paint;
-using platform::WithAlpha;
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr Color kInk{0.03f, 0.04f, 0.12f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 

@@ -9,7 +9,6 @@ namespace skyvolley::looks {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDegrees = kPi / 180.0f;
 
 }  // namespace

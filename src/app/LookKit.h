@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "platform/Color.h"
@@ -12,9 +13,16 @@
 namespace skyvolley::looks {
 
 using platform::Color;
+using platform::Darken;
+using platform::FromHex;
+using platform::Lighten;
+using platform::Mix;
 using platform::Renderer2D;
 using platform::UiRect;
 using platform::UiVector;
+using platform::WithAlpha;
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
 
 UiRect Inset(UiRect rect, float by);
 UiRect Offset(UiRect rect, UiVector by);

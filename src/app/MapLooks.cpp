@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "app/LookKit.h"
@@ -14,15 +13,8 @@ namespace skyvolley::looks {
 
 namespace {
 
-using platform::Darken;
-using platform::FromHex;
-using platform::Lighten;
-using platform::Mix;
 using platform::Paint;
 using platform::PatternRandom;
-using platform::WithAlpha;
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // One wave of a skyline: cycles across the width, phase in cycles, height in pixels.
 struct Wave {
