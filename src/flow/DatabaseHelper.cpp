@@ -91,6 +91,11 @@ void KeepAndRepair(const std::string& storedText, const UserModel& repaired,
 
 }  // namespace
 
+bool DatabaseHelper::EffectsOpen() {
+    const std::optional<UserModel> record = GetUserModel();
+    return record && record->EffectsOpen;
+}
+
 std::optional<UserModel> DatabaseHelper::GetUserModel() {
     const std::string text = Prefs::GetString(kUserModelKey);
     if (text.empty()) {

@@ -58,6 +58,8 @@ class DatabaseHelper {
     // owned one.
     static std::optional<UserModel> GetUserModel();
     static void SetUserModel(const UserModel& userModel);
+    // The record's visual-effects switch; off when no record is stored.
+    static bool EffectsOpen();
 
     static UserModel FirstLoginRecord();
     // Stores the first-login record unless a record is stored.

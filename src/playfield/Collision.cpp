@@ -33,11 +33,6 @@ constexpr float kCounterPulseSeconds = 0.1f;
 constexpr float kChestLingerSeconds = 1.0f;
 constexpr float kChestLingerPerCoin = 0.4f;
 
-bool EffectsOpen() {
-    const std::optional<UserModel> record = DatabaseHelper::GetUserModel();
-    return record && record->EffectsOpen;
-}
-
 }  // namespace
 
 void Collision::Start() {
@@ -86,7 +81,7 @@ void Collision::HitBlock(platform::GameObject& block, const platform::ContactInf
     if (obstacle != nullptr) {
         obstacle->Damage(BallDamage());
     }
-    if (EffectsOpen() && collisionParticle && contact.contactCount > 0) {
+    if (DatabaseHelper::EffectsOpen() && collisionParticle && contact.contactCount > 0) {
         platform::GameObject& effect =
             scene().Instantiate(collisionParticle, contact.GetContact(0).point);
         scene().Destroy(effect, kHitEffectLifetime);

@@ -44,11 +44,6 @@ constexpr float kGemLifetime = 2.2f;
 constexpr float kSecondGemDelay = 0.11f;
 constexpr float kSecondGemLifetime = 3.4f;
 
-bool EffectsOpen() {
-    const std::optional<UserModel> record = DatabaseHelper::GetUserModel();
-    return record && record->EffectsOpen;
-}
-
 int ClampToHp(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
 }
@@ -169,7 +164,7 @@ void Obstacle::Damage(int cannonDamage) {
 
 void Obstacle::Burst() {
     burst_ = true;
-    if (EffectsOpen() && explosionParticle) {
+    if (DatabaseHelper::EffectsOpen() && explosionParticle) {
         platform::GameObject& explosion =
             scene().Instantiate(explosionParticle, gameObject().position());
         scene().Destroy(explosion, kExplosionLifetime);
