@@ -15,7 +15,7 @@
 
 #include "app/GameContent.h"
 #include "app/HeadlessRunner.h"
-#include "app/SceneRenderer.h"
+#include "looks/SceneRenderer.h"
 #include "platform/DataDirectory.h"
 #include "platform/PreferenceStore.h"
 #include "platform/render/OffscreenTarget.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "app/Looks.h"
+#include "looks/Looks.h"
 #include "app/Templates.h"
 #include "app/UiLayout.h"
 #include "flow/AnimationManager.h"

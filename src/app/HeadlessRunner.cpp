@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/Bot.h"
-#include "app/SceneRenderer.h"
+#include "looks/SceneRenderer.h"
 #include "app/TouchGestures.h"
 #include "flow/GameManager.h"
 #include "platform/GameObject.h"

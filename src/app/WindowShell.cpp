@@ -9,7 +9,7 @@
 
 #include "app/Bot.h"
 #include "app/FramePacer.h"
-#include "app/SceneRenderer.h"
+#include "looks/SceneRenderer.h"
 #include "flow/GameManager.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"

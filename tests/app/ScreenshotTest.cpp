@@ -17,7 +17,7 @@
 #include "app/DefaultContent.h"
 #include "app/GameContent.h"
 #include "app/HeadlessRunner.h"
-#include "app/SceneRenderer.h"
+#include "looks/SceneRenderer.h"
 #include "flow/GameManager.h"
 #include "platform/GameObject.h"
 #include "platform/TempPrefs.h"

@@ -1,13 +1,13 @@
-#include "app/Looks.h"
+#include "looks/Looks.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "app/EffectLooks.h"
-#include "app/FieldLooks.h"
-#include "app/IconLooks.h"
-#include "app/MapLooks.h"
+#include "looks/EffectLooks.h"
+#include "looks/FieldLooks.h"
+#include "looks/IconLooks.h"
+#include "looks/MapLooks.h"
 #include "platform/render/Renderer2D.h"
 
 namespace skyvolley::looks {

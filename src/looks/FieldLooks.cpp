@@ -1,4 +1,4 @@
-#include "app/FieldLooks.h"
+#include "looks/FieldLooks.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/LookKit.h"
-#include "app/Looks.h"
+#include "looks/LookKit.h"
+#include "looks/Looks.h"
 #include "platform/render/PainterRegistry.h"
 #include "platform/render/PatternRandom.h"
 

@@ -1,4 +1,4 @@
-#include "app/TrajectoryGuide.h"
+#include "looks/TrajectoryGuide.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "app/IconLooks.h"
+#include "looks/IconLooks.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "app/FieldLooks.h"
-#include "app/LookKit.h"
+#include "looks/FieldLooks.h"
+#include "looks/LookKit.h"
 #include "platform/render/PainterRegistry.h"
 #include "platform/render/PatternRandom.h"
 #include "platform/render/UiRenderer.h"

@@ -1,4 +1,4 @@
-#include "app/LookKit.h"
+#include "looks/LookKit.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
-#include "app/EffectLooks.h"
+#include "looks/EffectLooks.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/FieldLooks.h"
-#include "app/LookKit.h"
-#include "app/Looks.h"
+#include "looks/FieldLooks.h"
+#include "looks/LookKit.h"
+#include "looks/Looks.h"
 #include "platform/render/PainterRegistry.h"
 #include "platform/render/PatternRandom.h"
 

@@ -1,12 +1,12 @@
-#include "app/SceneRenderer.h"
+#include "looks/SceneRenderer.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "app/GameScene.h"
-#include "app/Looks.h"
+#include "looks/Looks.h"
 #include "app/Templates.h"
-#include "app/TrajectoryGuide.h"
+#include "looks/TrajectoryGuide.h"
 #include "flow/GameManager.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"

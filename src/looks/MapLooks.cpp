@@ -1,11 +1,11 @@
-#include "app/MapLooks.h"
+#include "looks/MapLooks.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-#include "app/LookKit.h"
+#include "looks/LookKit.h"
 #include "platform/render/PainterRegistry.h"
 #include "platform/render/PatternRandom.h"
 
