@@ -4,11 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "looks/Looks.h"
 #include "app/Templates.h"
 #include "app/UiLayout.h"
 #include "flow/AnimationManager.h"
 #include "flow/GameManager.h"
+#include "looks/Looks.h"
 #include "platform/Collider.h"
 #include "platform/Input.h"
 #include "platform/Log.h"

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "app/Bot.h"
-#include "looks/SceneRenderer.h"
 #include "app/TouchGestures.h"
 #include "flow/GameManager.h"
+#include "looks/SceneRenderer.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"

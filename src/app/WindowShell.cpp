@@ -9,8 +9,8 @@
 
 #include "app/Bot.h"
 #include "app/FramePacer.h"
-#include "looks/SceneRenderer.h"
 #include "flow/GameManager.h"
+#include "looks/SceneRenderer.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 

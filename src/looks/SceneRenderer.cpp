@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "app/GameScene.h"
-#include "looks/Looks.h"
 #include "app/Templates.h"
-#include "looks/TrajectoryGuide.h"
 #include "flow/GameManager.h"
+#include "looks/Looks.h"
+#include "looks/TrajectoryGuide.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/OffscreenTarget.h"
