@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/render/ShapeBuilder.h"
+
 namespace platform {
 
 namespace {
@@ -15,11 +17,6 @@ constexpr std::size_t kBatchVertexLimit = 1u << 15;
 
 std::uint8_t ToByte(float value) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
-UiVector Normalized(UiVector v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y);
-    return length > 1e-6f ? UiVector{v.x / length, v.y / length} : UiVector{};
 }
 
 }  // namespace
@@ -263,8 +260,7 @@ void Renderer2D::Flush() {
 }
 
 int Renderer2D::CircleSegments(float radius) const {
-    const float pixels = std::abs(radius) * PixelScale();
-    return std::clamp(static_cast<int>(std::ceil(std::sqrt(pixels) * 5.0f)), 8, 96);
+    return Shapes().CircleSegments(radius);
 }
 
 // The shape is filled up to half a fringe inside its outline; the fringe then fades from the
@@ -395,17 +391,13 @@ void Renderer2D::FillRect(UiRect rect, Color color) {
 }
 
 void Renderer2D::FillRectGradient(UiRect rect, Color top, Color bottom) {
-    const std::array<UiVector, 4> points{rect.position(), UiVector{rect.right(), rect.top()},
-                                         UiVector{rect.right(), rect.bottom()},
-                                         UiVector{rect.left(), rect.bottom()}};
+    const std::array<UiVector, 4> points = ShapeBuilder::RectCorners(rect);
     const std::array<Color, 4> colors{top, top, bottom, bottom};
     FillConvex(points, colors);
 }
 
 void Renderer2D::FillRectHorizontalGradient(UiRect rect, Color left, Color right) {
-    const std::array<UiVector, 4> points{rect.position(), UiVector{rect.right(), rect.top()},
-                                         UiVector{rect.right(), rect.bottom()},
-                                         UiVector{rect.left(), rect.bottom()}};
+    const std::array<UiVector, 4> points = ShapeBuilder::RectCorners(rect);
     const std::array<Color, 4> colors{left, right, right, left};
     FillConvex(points, colors);
 }
@@ -440,30 +432,7 @@ void Renderer2D::FillVerticalGradient(UiRect rect, std::span<const GradientStop>
 }
 
 void Renderer2D::RoundedRectPoints(UiRect rect, float radius, std::vector<UiVector>& out) const {
-    out.clear();
-    const float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
-    if (r <= 0.01f) {
-        out.insert(out.end(),
-                   {rect.position(), UiVector{rect.right(), rect.top()},
-                    UiVector{rect.right(), rect.bottom()}, UiVector{rect.left(), rect.bottom()}});
-        return;
-    }
-    const int perCorner = std::max(2, CircleSegments(r) / 4);
-    const std::array<UiVector, 4> centres{UiVector{rect.left() + r, rect.top() + r},
-                                          UiVector{rect.right() - r, rect.top() + r},
-                                          UiVector{rect.right() - r, rect.bottom() - r},
-                                          UiVector{rect.left() + r, rect.bottom() - r}};
-    // Corners clockwise on screen from the top left: 180..270, 270..360, 0..90, 90..180 degrees
-    // with y running down.
-    for (int corner = 0; corner < 4; ++corner) {
-        const float start = (180.0f + 90.0f * static_cast<float>(corner)) * kDegrees;
-        for (int i = 0; i <= perCorner; ++i) {
-            const float angle =
-                start + (90.0f * kDegrees) * static_cast<float>(i) / static_cast<float>(perCorner);
-            out.push_back(
-                {centres[corner].x + std::cos(angle) * r, centres[corner].y + std::sin(angle) * r});
-        }
-    }
+    Shapes().RoundedRect(rect, radius, out);
 }
 
 void Renderer2D::FillRoundedRect(UiRect rect, float radius, Color color) {
@@ -496,18 +465,13 @@ void Renderer2D::FillCircleGradient(UiVector center, float radius, Color top, Co
     if (radius <= 0.0f) {
         return;
     }
-    const int segments = CircleSegments(radius);
     std::vector<UiVector> points;
     points.swap(shapeScratch_);
-    points.clear();
+    Shapes().Ellipse(center, radius, radius, points);
     std::vector<Color> colors;
     colors.swap(shapeColors_);
     colors.clear();
-    for (int i = 0; i < segments; ++i) {
-        const float angle =
-            2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
-        const UiVector p{center.x + std::cos(angle) * radius, center.y + std::sin(angle) * radius};
-        points.push_back(p);
+    for (const UiVector& p : points) {
         colors.push_back(Mix(top, bottom, (p.y - (center.y - radius)) / (2.0f * radius)));
     }
     FillConvex(points, colors);
@@ -519,16 +483,9 @@ void Renderer2D::FillEllipse(UiVector center, float radiusX, float radiusY, Colo
     if (radiusX <= 0.0f || radiusY <= 0.0f) {
         return;
     }
-    const int segments = CircleSegments(std::max(radiusX, radiusY));
     std::vector<UiVector> points;
     points.swap(shapeScratch_);
-    points.clear();
-    for (int i = 0; i < segments; ++i) {
-        const float angle =
-            2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
-        points.push_back(
-            {center.x + std::cos(angle) * radiusX, center.y + std::sin(angle) * radiusY});
-    }
+    Shapes().Ellipse(center, radiusX, radiusY, points);
     FillConvex(points, color);
     points.swap(shapeScratch_);
 }
@@ -642,30 +599,15 @@ void Renderer2D::FillTerrain(std::span<const UiVector> skyline, float bottom, Co
 }
 
 void Renderer2D::Line(UiVector from, UiVector to, float width, Color color) {
-    const UiVector along = Normalized(to - from);
-    if (along == UiVector{}) {
-        FillCircle(from, width * 0.5f, color);
-        return;
-    }
-    const float r = width * 0.5f;
-    const int capSegments = std::max(2, CircleSegments(r) / 2);
-    const float base = std::atan2(along.y, along.x);
     std::vector<UiVector> points;
     points.swap(shapeScratch_);
-    points.clear();
-    // A capsule: half a circle around `to`, then half a circle around `from`.
-    for (int end = 0; end < 2; ++end) {
-        const UiVector centre = end == 0 ? to : from;
-        const float start =
-            base - std::numbers::pi_v<float> * 0.5f + (end == 0 ? 0.0f : std::numbers::pi_v<float>);
-        for (int i = 0; i <= capSegments; ++i) {
-            const float angle = start + std::numbers::pi_v<float> * static_cast<float>(i) /
-                                            static_cast<float>(capSegments);
-            points.push_back({centre.x + std::cos(angle) * r, centre.y + std::sin(angle) * r});
-        }
+    if (Shapes().Capsule(from, to, width * 0.5f, points)) {
+        FillConvex(points, color);
+        points.swap(shapeScratch_);
+        return;
     }
-    FillConvex(points, color);
     points.swap(shapeScratch_);
+    FillCircle(from, width * 0.5f, color);
 }
 
 void Renderer2D::Glow(UiVector center, float radius, Color color) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Color.h"
+#include "platform/render/ShapeBuilder.h"
 #include "platform/render/Viewport.h"
 #include "platform/ui/UiGeometry.h"
 
@@ -167,6 +168,7 @@ class Renderer2D {
         SDL_Rect clip{};
     };
 
+    ShapeBuilder Shapes() const { return ShapeBuilder(PixelScale()); }
     SDL_Color Filtered(Color color) const;
     bool IsUnturned() const;
     void EmitPolygon(std::span<const UiVector> points, std::span<const Color> colors,

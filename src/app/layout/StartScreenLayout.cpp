@@ -1,0 +1,41 @@
+#include "app/layout/UiBuilder.h"
+
+namespace skyvolley {
+
+void UiBuilder::BuildStartPanel(GameObject& root) {
+    GameObject& panel = PanelShell("StartPanel", &root);
+    panel.SetActive(true);
+    Name("startPanel", panel);
+    Text("Title", &panel, {90, 120, 900, 200}, "SKY VOLLEY", 110.0f, true).color = kGold;
+    Picture("BestIcon", &panel, {390, 370, 80, 80}, "icon.crown");
+    Label& best = Text("HighScoreText", &panel, {480, 365, 300, 90}, "0", 64.0f, true,
+                       platform::HorizontalAlign::Left);
+    best.richText = true;
+    Name("highScoreText", best.gameObject());
+
+    GameObject& play = ButtonFor("StartButton", &panel, {290, 760, 500, 170}, "button.play",
+                                 "StartButton", Game(&GameManager::StartButton), "PLAY");
+    Pulse(play, 1.0f, 1.05f, 0.6f);  // the way into the game breathes gently
+
+    GameObject& cannons =
+        ButtonFor("CannonsButton", &panel, {170, 1040, 220, 220}, "button.cannons", "SkinsButton",
+                  Game(&GameManager::SkinsButton));
+    CaptionBelow(cannons, "CANNONS");
+    // The badge counts the cannons the player could buy right now.
+    GameObject& badge =
+        Picture("ReadyForBuyCountImage", &cannons, {160, -20, 80, 80}, "badge.count");
+    Label& count = Text("ReadyForBuyCountText", &badge, {0, 0, 80, 80}, "0", 40.0f, true);
+    badge.SetActive(false);
+    Pulse(badge, 1.0f, 1.15f, 0.4f);
+    Name("readyForBuyCountImage", badge);
+    Name("readyForBuyCountText", count.gameObject());
+
+    CaptionBelow(ButtonFor("GemExchangeButton", &panel, {430, 1040, 220, 220}, "button.gems",
+                           "ShopPanelActivation", Game(&GameManager::ShopPanelActivation)),
+                 "GEMS");
+    CaptionBelow(ButtonFor("SettingsButton", &panel, {690, 1040, 220, 220}, "button.settings",
+                           "SettingsPanelActivation", Game(&GameManager::SettingsPanelActivation)),
+                 "SETTINGS");
+}
+
+}  // namespace skyvolley
