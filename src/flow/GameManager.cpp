@@ -205,7 +205,25 @@ void GameManager::Initialize() {
     SetAiming(false);
 }
 
+std::function<void()> GameManager::ForThisGame(std::function<void()> action) {
+    return [manager = platform::Ref<GameManager>(this), game = currentGame_,
+            action = std::move(action)] {
+        const GameManager* current = manager.Get();
+        if (current != nullptr && current->IsCurrentGame(game)) {
+            action();
+        }
+    };
+}
+
+std::function<void()> GameManager::ForThisGame(const platform::Scene& scene,
+                                               std::function<void()> action) {
+    GameManager* manager = scene.FindObjectOfType<GameManager>();
+    return manager != nullptr ? manager->ForThisGame(std::move(action)) : std::move(action);
+}
+
 void GameManager::ClearGame() {
+    // From here on, whatever the game being cleared left pending belongs to a past game.
+    ++currentGame_;
     if (Control* aiming = Aiming()) {
         Show(aiming->speedButton, false);
         aiming->tempBallCount = 1;
@@ -244,6 +262,7 @@ void GameManager::ClearGame() {
     if (catcher != nullptr) {
         catcher->CancelInvoke();
         catcher->roundCounterer = 0;
+        catcher->volleyEndedAfterGameOver = false;
     }
     gameStart = false;
     Enable(highScoreText, true);
@@ -390,10 +409,25 @@ void GameManager::Revive() {
     Enable(bestScoreText, true);
     Enable(highScoreText, true);
     SetAiming(true);
+    ReopenAimingAfterRevive();
     // The finger that pressed revive lifts right after; like the resume button's, that touch
     // must not fire a volley at whatever angle the lost game left.
     gamePaused = true;
     StartCoroutine(GamePlay());
+}
+
+// A volley that came back after the loss ended no round: the rows stayed where the loss left
+// them. The revived game fires its next volley at them as they are.
+void GameManager::ReopenAimingAfterRevive() {
+    ObjectDestroyer* catcher = Catcher();
+    Control* aiming = Aiming();
+    if (catcher == nullptr || aiming == nullptr || !catcher->volleyEndedAfterGameOver) {
+        return;
+    }
+    catcher->volleyEndedAfterGameOver = false;
+    aiming->CanShootAgain();
+    aiming->UpdateBalls();
+    aiming->UpdateBallCounterText();
 }
 
 void GameManager::RestartButton() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +104,19 @@ class GameManager : public platform::Component {
     void Start() override;
     void Update() override;
 
+    // Every game has its own number, which changes whenever a game is cleared. What a game
+    // sets going that can outlast it (the waits of its end sequence, its gems and coins in
+    // flight) remembers the number and acts only while that game is still the current one, so
+    // nothing of a lost or abandoned game reaches the start screen or the next game.
+    std::uint64_t currentGame() const { return currentGame_; }
+    bool IsCurrentGame(std::uint64_t game) const { return game == currentGame_; }
+    // The action, to run later only if this game is still the current one then (and the
+    // controller still there); otherwise it is dropped.
+    std::function<void()> ForThisGame(std::function<void()> action);
+    // ForThisGame on the scene's controller; a scene without one runs the action as it is.
+    static std::function<void()> ForThisGame(const platform::Scene& scene,
+                                             std::function<void()> action);
+
     // Game state.
     void StartButton();
     void RestartButton();
@@ -160,6 +175,9 @@ class GameManager : public platform::Component {
     void ClearAimingTouch();
     void ResetSkill4();
     void CollectOnScreen(const platform::GameObject& object, std::vector<Obstacle*>& out) const;
+    void ReopenAimingAfterRevive();
+
+    std::uint64_t currentGame_ = 1;
 };
 
 }  // namespace skyvolley

@@ -137,11 +137,13 @@ void Collision::MoveTokenUp(int count) {
         } else {
             flight.AppendInterval(kCoinFlightSeconds);
         }
-        flight.AppendCallback([score = platform::Ref<ScoreManager>(score)] {
-            if (ScoreManager* manager = score.Get()) {
-                manager->IncrementToken();
-            }
-        });
+        // A coin belongs to the game it left the chest in.
+        flight.AppendCallback(
+            GameManager::ForThisGame(field, [score = platform::Ref<ScoreManager>(score)] {
+                if (ScoreManager* manager = score.Get()) {
+                    manager->IncrementToken();
+                }
+            }));
         if (counterIcon != nullptr) {
             flight.Append(tweens.Scale(*counterIcon, kCounterPulseScale, kCounterPulseSeconds))
                 .Append(tweens.Scale(*counterIcon, kCounterRestScale, kCounterPulseSeconds));

@@ -1,5 +1,7 @@
 #include "playfield/EndLine.h"
 
+#include <functional>
+
 #include "flow/GameManager.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
@@ -61,15 +63,23 @@ void EndLine::OnTriggerEnter(platform::Collider& other) {
     }
 }
 
+// The sequence belongs to the game that was lost: once that game is cleared (home from the
+// pause panel, or a new game at once) neither the interstitial nor the end panel may follow.
 platform::Routine EndLine::InterstitialThenEndPanel() {
+    const std::function<void()> showInterstitial = GameManager::ForThisGame(scene(), [this] {
+        if (adManager != nullptr) {
+            adManager->ShowAdmobInterstitial();
+        }
+    });
+    const std::function<void()> showEndPanel = GameManager::ForThisGame(scene(), [this] {
+        if (auto* game = scene().FindObjectOfType<GameManager>()) {
+            game->EndPanelActivation();
+        }
+    });
     co_await platform::WaitForSeconds{kInterstitialWait};
-    if (adManager != nullptr) {
-        adManager->ShowAdmobInterstitial();
-    }
+    showInterstitial();
     co_await platform::WaitForSeconds{kInterstitialWait};
-    if (auto* game = scene().FindObjectOfType<GameManager>()) {
-        game->EndPanelActivation();
-    }
+    showEndPanel();
 }
 
 }  // namespace skyvolley

@@ -86,6 +86,10 @@ void ObjectDestroyer::NextRound() {
     if (clock.timeScale() != GameManager::defaultTimeScale) {
         clock.SetTimeScale(GameManager::defaultTimeScale);
     }
+    if (game != nullptr && game->gameIsOver) {
+        EndVolleyAfterGameOver();
+        return;
+    }
     if (mapManager == nullptr) {
         mapManager = scene().FindObjectOfType<MapManager>();
     }
@@ -125,6 +129,21 @@ void ObjectDestroyer::NextRound() {
     }
     StartCoroutine(RoundVoiceLater());
     Analytics::LogEvent("yeni_round", "RoundSayisi", roundCounterer);
+}
+
+// Balls still in flight when a block reached the line come back to the end screen. Their
+// volley is over, but no round changes: aiming stays closed under the end panel and the rows
+// stay where the loss left them instead of rising once more, so a revive starts there.
+void ObjectDestroyer::EndVolleyAfterGameOver() {
+    countOfDestroyedBalls = 0;
+    countOfDestroyedPowerUps = 0;
+    if (Control* control = scene().FindObjectOfType<Control>()) {
+        if (control->speedButton != nullptr) {
+            control->speedButton->SetActive(false);
+        }
+        control->countOfPowerUps = 0;
+    }
+    volleyEndedAfterGameOver = true;
 }
 
 void ObjectDestroyer::CountDownSkill4(GameManager* game) {

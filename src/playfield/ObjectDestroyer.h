@@ -23,6 +23,8 @@ class ObjectDestroyer : public platform::Component {
     int countOfDestroyedPowerUps = 0;
     int roundCounterer = 0;
     bool skillUsedRound = false;
+    // The last volley came back after the game was lost; a revive opens aiming again.
+    bool volleyEndedAfterGameOver = false;
     GameManager* gameManager = nullptr;
     MapManager* mapManager = nullptr;
     platform::Button* skillButton = nullptr;
@@ -33,6 +35,7 @@ class ObjectDestroyer : public platform::Component {
   private:
     GameManager* Game();
     void TestEndOfRound();
+    void EndVolleyAfterGameOver();
     void CountDownSkill4(GameManager* game);
     platform::Routine RoundVoiceLater();
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flow/DatabaseHelper.h"
+#include "flow/GameManager.h"
 #include "flow/GeneralHelper.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
@@ -211,11 +212,14 @@ void Obstacle::LaunchGem(ScoreManager& score, const platform::Template& gemTempl
     flight.Append(tweens.Scale(gem, kGemGrowScale, kGemGrowSeconds))
         .Append(tweens.Scale(gem, kGemStartScale, kGemShrinkSeconds))
         .Append(tweens.Move(gem, landing, kGemFlightSeconds))
-        .AppendCallback([score = platform::Ref<ScoreManager>(score), kind = gemType] {
-            if (ScoreManager* manager = score.Get()) {
-                manager->IncrementGem(kind);
-            }
-        })
+        // A gem belongs to the game its block burst in.
+        .AppendCallback(
+            GameManager::ForThisGame(field,
+                                     [score = platform::Ref<ScoreManager>(score), kind = gemType] {
+                                         if (ScoreManager* manager = score.Get()) {
+                                             manager->IncrementGem(kind);
+                                         }
+                                     }))
         .Append(tweens.Scale(gem, kGemPulseScale, kGemPulseSeconds))
         .Append(tweens.Scale(gem, kGemStartScale, kGemPulseSeconds));
     if (sequenceDelay > 0.0f) {

@@ -22,6 +22,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "playfield/Collision.h"
 #include "playfield/Control.h"
 #include "playfield/ObjectDestroyer.h"
 #include "playfield/Obstacle.h"
@@ -105,13 +106,23 @@ class GameSceneTest : public ::testing::Test {
         Frames(2);
     }
 
-    // Lifts a block into the losing line, as round changes do, and waits for the end panel.
-    void LoseTheGame() {
+    // Lifts a block into the losing line, as round changes do, and waits until it gets there.
+    void SendABlockToTheLine() {
         std::vector<Obstacle*> blocks = Blocks();
         ASSERT_FALSE(blocks.empty());
         Obstacle& block = *blocks.front();
         block.MoveUp(content.field.endLineY - block.gameObject().position().y);
+        ASSERT_TRUE(RunUntil([&] { return game->gameManager->gameIsOver; }, 3.0));
+    }
+
+    // The same, and waits for the end panel.
+    void LoseTheGame() {
+        SendABlockToTheLine();
         ASSERT_TRUE(RunUntil([&] { return game->UiElement("endPanel")->activeSelf(); }, 3.0));
+    }
+
+    bool Shown(std::string_view element) const {
+        return game->UiElement(element)->activeInHierarchy();
     }
 
     void AimAt(float degrees) { game->pivot->SetEulerAngles({0.0f, 0.0f, degrees}); }
@@ -414,6 +425,99 @@ TEST_F(GameSceneTest, LeavingAVolleyForTheStartScreenStopsIt) {
     EXPECT_EQ(Round(), 0) << "no round change on the start screen";
     EXPECT_TRUE(Blocks().empty()) << "no row is laid on the start screen";
     EXPECT_FALSE(scene.control->canShoot);
+}
+
+// The loss's interstitial and end panel wait a second; leaving the lost game for the start
+// screen in that second, and starting a new game at once, must leave nothing of them behind.
+TEST_F(GameSceneTest, ClearingALostGameCancelsItsPendingEndSequence) {
+    for (const bool startAtOnce : {false, true}) {
+        SCOPED_TRACE(startAtOnce ? "a new game at once" : "the start screen");
+        test_support::ResetClassWideGameState();
+        GameScene& scene = Launch();
+        StartGame();
+        ASSERT_TRUE(scene.adManager->interstitialAdLoaded);
+        SendABlockToTheLine();
+        ASSERT_FALSE(Shown("endPanel")) << "the end panel waits for the interstitial";
+        ASSERT_TRUE(ButtonNamed("PauseButton").Press());
+        ASSERT_TRUE(ButtonNamed("HomeButton").Press());
+        if (startAtOnce) {
+            ASSERT_TRUE(ButtonNamed("StartButton").Press());
+        }
+
+        RunFor(3.0);
+
+        EXPECT_FALSE(Shown("endPanel"));
+        EXPECT_FALSE(Shown("reviveButton"));
+        EXPECT_EQ(scene.adManager->interstitialShowCount(), 0);
+        EXPECT_FALSE(scene.gameManager->gameIsOver);
+        EXPECT_EQ(Shown("startPanel"), !startAtOnce);
+        EXPECT_EQ(scene.control->enabled(), startAtOnce) << "the new game plays on";
+    }
+}
+
+// A volley still in flight when the game is lost comes back to the end screen. It must open
+// no aiming there and lift no row; a revive then fires at the rows where the loss left them.
+TEST_F(GameSceneTest, AVolleyThatComesBackAfterTheLossChangesNoRound) {
+    GameScene& scene = Launch();
+    StartGame();
+    RunFor(1.0);  // the first row has risen into place
+    const float rowHeight = Blocks().front()->gameObject().position().y;
+    scene.control->countOfBalls = 10;
+    scene.control->UpdateBalls();
+    AimAt(120.0f);
+    Fire();
+    SendABlockToTheLine();
+    ASSERT_GT(BallsInPlay(), 0u) << "the loss came while the volley was in flight";
+    const int round = Round();
+
+    ASSERT_TRUE(RunUntil([&] { return BallsInPlay() == 0; }, 60.0));
+    RunFor(1.0);
+
+    EXPECT_TRUE(Shown("endPanel"));
+    EXPECT_EQ(Round(), round);
+    EXPECT_FALSE(scene.control->canShoot);
+    for (const char* hidden : {"trajectory", "inGameSkillsButton", "inGameMapButton"}) {
+        EXPECT_FALSE(Shown(hidden)) << hidden;
+    }
+    for (const Obstacle* block : Blocks()) {
+        EXPECT_FLOAT_EQ(block->gameObject().position().y, rowHeight)
+            << "no row rose behind the end panel";
+    }
+
+    ASSERT_TRUE(ButtonNamed("Revive").Press());
+    EXPECT_TRUE(scene.control->canShoot);
+    EXPECT_TRUE(Shown("trajectory"));
+    EXPECT_EQ(scene.control->tempBallCount, 10);
+    EXPECT_EQ(Round(), round);
+}
+
+// Gems and coins still flying when a game is lost belong to it; a quick restart must not
+// credit them to the record.
+TEST_F(GameSceneTest, FlightsOfALostGameAreNotCredited) {
+    GameScene& scene = Launch();
+    StartGame();
+    scene.adManager->interstitialAdLoaded = false;  // the end panel comes at once
+    RunFor(0.5);                                    // the first row has drawn its gem types
+    std::vector<Obstacle*> blocks = Blocks();
+    ASSERT_GE(blocks.size(), 2u);
+    Obstacle& burst = *blocks.back();
+    ASSERT_GE(burst.gemType, 1);
+    burst.Damage(burst.hp);
+    platform::GameObject& ball = scene.scene().Instantiate(
+        scene.control->activeCannon->CannonBullet, {0.0f, 0.0f, 0.0f}, {}, nullptr);
+    Frames(1);
+    ball.GetComponent<Collision>()->MoveTokenUp(4);
+    const UserModel before = *DatabaseHelper::GetUserModel();
+
+    LoseTheGame();
+    ASSERT_TRUE(ButtonNamed("RestartButton").Press());
+    ASSERT_TRUE(ButtonNamed("StartButton").Press());
+    RunFor(3.0);  // every flight has landed
+
+    const UserModel after = *DatabaseHelper::GetUserModel();
+    EXPECT_EQ(after.Coin, before.Coin);
+    EXPECT_EQ(after.Gem1 + after.Gem2 + after.Gem3 + after.Gem4,
+              before.Gem1 + before.Gem2 + before.Gem3 + before.Gem4);
 }
 
 // Volleys at random angles across the whole aiming range, game after game: every ball must
