@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "app/GameScene.h"
+#include "flow/GameRules.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
 #include "platform/PhysicsWorld.h"
@@ -27,7 +28,6 @@ constexpr int kMaxContacts = 4;
 constexpr float kLaterHitShare = 0.6f;
 // Off a surface the next cast starts this far out, so it does not find the same one at once.
 constexpr float kBounceClearance = 0.01f;
-constexpr int kBallCeiling = 20;
 
 constexpr float kBlockWorth = 1.0f;
 constexpr float kDangerWorth = 4.0f;  // a block at the losing line, on top of kBlockWorth
@@ -58,7 +58,8 @@ float AimPlanner::ChooseAngle() {
     CollectPickups();
     float best = 180.0f;
     float bestScore = 0.0f;
-    for (float degrees = kMinDegrees; degrees <= kMaxDegrees + 1e-3f; degrees += kStepDegrees) {
+    for (float degrees = fixed::kMinAimDegrees; degrees <= fixed::kMaxAimDegrees + 1e-3f;
+         degrees += kStepDegrees) {
         const float score = ScoreAngle(degrees);
         // Between equal prospects the one nearer straight down wins: shorter flights.
         if (score > bestScore || (score == bestScore && score > 0.0f &&
@@ -93,7 +94,7 @@ float AimPlanner::ScoreAngle(float degrees) {
         return 0.0f;
     }
     const bool wantsBalls =
-        game_.control != nullptr && game_.control->totalBallCount < kBallCeiling;
+        game_.control != nullptr && game_.control->totalBallCount < fixed::kBallCeiling;
     bool crossesPickup = false;
     float worth = 0.0f;
     float share = 1.0f;
@@ -136,7 +137,7 @@ float AimPlanner::ScoreHit(const platform::GameObject& object) const {
         return kChestWorth;
     }
     if (object.CompareTag("PowerUp")) {
-        return game_.control != nullptr && game_.control->totalBallCount < kBallCeiling
+        return game_.control != nullptr && game_.control->totalBallCount < fixed::kBallCeiling
                    ? kPickupWorth
                    : 0.0f;
     }

@@ -20,8 +20,6 @@ class GameScene;
 // to run once per round.
 class AimPlanner {
   public:
-    static constexpr float kMinDegrees = 110.0f;
-    static constexpr float kMaxDegrees = 250.0f;
     static constexpr float kStepDegrees = 2.0f;
 
     explicit AimPlanner(GameScene& game) : game_(game) {}

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 
 namespace skyvolley {
@@ -10,80 +11,207 @@ namespace {
 
 using nlohmann::json;
 
-platform::Vector3 ReadPoint(const json& value) {
-    if (!value.is_array() || value.size() != 2) {
-        throw std::runtime_error("a point must be [x, y]");
+// One object of the content file. Every key it holds must be read: a key nobody reads is a
+// misspelling or a leftover (a "ballRadus" would otherwise silently leave the default in
+// play), so Finish() names it. Keys that start with "_" are comments.
+class Section {
+  public:
+    Section(const json& object, std::string path) : object_(object), path_(std::move(path)) {
+        if (!object_.is_object()) {
+            throw std::runtime_error(Where() + "must be an object");
+        }
     }
-    return {value[0].get<float>(), value[1].get<float>(), 0.0f};
-}
 
-template <class T>
-void ReadIfPresent(const json& object, const char* key, T& target) {
-    if (object.contains(key)) {
-        target = object.at(key).get<T>();
+    template <class T>
+    void Read(const char* key, T& target) {
+        if (const json* value = Take(key)) {
+            target = Convert<T>(*value, key);
+        }
     }
-}
 
-GameContent::Field ReadField(const json& in) {
+    void ReadPoint(const char* key, platform::Vector3& target) {
+        if (const json* value = Take(key)) {
+            if (!value->is_array() || value->size() != 2) {
+                throw std::runtime_error(Where(key) + "a point must be [x, y]");
+            }
+            target = {(*value)[0].get<float>(), (*value)[1].get<float>(), 0.0f};
+        }
+    }
+
+    template <class T>
+    T Require(const char* key) {
+        const json* value = Take(key);
+        if (value == nullptr) {
+            throw std::runtime_error(Where(key) + "is missing");
+        }
+        return Convert<T>(*value, key);
+    }
+
+    // The value under key for a reader of its own; nullptr when absent.
+    const json* Take(const char* key) {
+        const auto found = object_.find(key);
+        if (found == object_.end()) {
+            return nullptr;
+        }
+        read_.insert(key);
+        return &*found;
+    }
+
+    std::string Path(const std::string& key) const {
+        return path_.empty() ? key : path_ + "." + key;
+    }
+
+    void Finish() const {
+        for (const auto& [key, value] : object_.items()) {
+            if (!key.starts_with('_') && !read_.contains(key)) {
+                throw std::runtime_error("unknown key \"" + Path(key) + "\"");
+            }
+        }
+    }
+
+  private:
+    // The library's message names neither the key nor the section; the reader of the file
+    // needs both.
+    template <class T>
+    T Convert(const json& value, const char* key) const {
+        try {
+            return value.get<T>();
+        } catch (const json::exception& wrongType) {
+            throw std::runtime_error(Where(key) + wrongType.what());
+        }
+    }
+
+    std::string Where(const char* key = nullptr) const {
+        const std::string where = key != nullptr ? Path(key) : path_;
+        return where.empty() ? std::string() : where + ": ";
+    }
+
+    const json& object_;
+    std::string path_;
+    std::set<std::string, std::less<>> read_;
+};
+
+GameContent::Field ReadField(Section in) {
     GameContent::Field field;
-    ReadIfPresent(in, "pixelsPerUnit", field.pixelsPerUnit);
-    if (in.contains("viewCenter"))
-        field.viewCenter = ReadPoint(in.at("viewCenter"));
-    ReadIfPresent(in, "wallX", field.wallX);
-    ReadIfPresent(in, "wallThickness", field.wallThickness);
-    ReadIfPresent(in, "ceilingY", field.ceilingY);
-    ReadIfPresent(in, "catcherY", field.catcherY);
-    ReadIfPresent(in, "catcherHeight", field.catcherHeight);
-    ReadIfPresent(in, "endLineY", field.endLineY);
-    ReadIfPresent(in, "endLineHeight", field.endLineHeight);
-    if (in.contains("pivot"))
-        field.pivot = ReadPoint(in.at("pivot"));
-    ReadIfPresent(in, "gravity", field.gravity);
-    ReadIfPresent(in, "slotY", field.slotY);
-    ReadIfPresent(in, "slotXs", field.slotXs);
-    ReadIfPresent(in, "blockSize", field.blockSize);
-    ReadIfPresent(in, "ballRadius", field.ballRadius);
-    ReadIfPresent(in, "ballMass", field.ballMass);
-    ReadIfPresent(in, "chestSize", field.chestSize);
-    ReadIfPresent(in, "pickupRadius", field.pickupRadius);
+    in.Read("pixelsPerUnit", field.pixelsPerUnit);
+    in.ReadPoint("viewCenter", field.viewCenter);
+    in.Read("wallX", field.wallX);
+    in.Read("wallThickness", field.wallThickness);
+    in.Read("ceilingY", field.ceilingY);
+    in.Read("catcherY", field.catcherY);
+    in.Read("catcherHeight", field.catcherHeight);
+    in.Read("endLineY", field.endLineY);
+    in.Read("endLineHeight", field.endLineHeight);
+    in.ReadPoint("pivot", field.pivot);
+    in.Read("gravity", field.gravity);
+    in.Read("slotY", field.slotY);
+    in.Read("slotXs", field.slotXs);
+    in.Read("blockSize", field.blockSize);
+    in.Read("ballRadius", field.ballRadius);
+    in.Read("ballMass", field.ballMass);
+    in.Read("chestSize", field.chestSize);
+    in.Read("pickupRadius", field.pickupRadius);
+    in.Finish();
     return field;
 }
 
-GameContent::Tuning ReadTuning(const json& in) {
-    GameContent::Tuning tuning;
-    ReadIfPresent(in, "reloadTime", tuning.reloadTime);
-    ReadIfPresent(in, "phoneSpeed", tuning.phoneSpeed);
-    ReadIfPresent(in, "maxVelocity", tuning.maxVelocity);
-    ReadIfPresent(in, "startingBalls", tuning.startingBalls);
-    ReadIfPresent(in, "tokenFrequency", tuning.tokenFrequency);
-    ReadIfPresent(in, "powerUpFrequency", tuning.powerUpFrequency);
-    ReadIfPresent(in, "obtacleFrequency", tuning.obtacleFrequency);
-    return tuning;
+std::vector<GameRules::DifficultyStep> ReadDifficulty(const json& steps, const std::string& path) {
+    if (!steps.is_array()) {
+        throw std::runtime_error(path + ": must be a list");
+    }
+    std::vector<GameRules::DifficultyStep> table;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Section in(steps[i], path + "[" + std::to_string(i) + "]");
+        GameRules::DifficultyStep step;
+        step.fromPlays = in.Require<int>("fromPlays");
+        step.toPlays = in.Require<int>("toPlays");
+        step.level = in.Require<float>("level");
+        in.Finish();
+        table.push_back(step);
+    }
+    return table;
 }
 
-GameContent::CannonEntry ReadCannon(const json& in) {
+GameRules ReadRules(Section in) {
+    GameRules rules;
+    in.Read("reloadTime", rules.reloadTime);
+    in.Read("phoneSpeed", rules.phoneSpeed);
+    in.Read("maxVelocity", rules.maxVelocity);
+    in.Read("startingBalls", rules.startingBalls);
+    in.Read("tokenFrequency", rules.tokenFrequency);
+    in.Read("powerUpFrequency", rules.powerUpFrequency);
+    in.Read("obtacleFrequency", rules.obtacleFrequency);
+    if (const json* steps = in.Take("difficulty")) {
+        rules.difficulty = ReadDifficulty(*steps, in.Path("difficulty"));
+    }
+    in.Read("otherDifficulty", rules.otherDifficulty);
+    in.Read("gemOdds", rules.gemOdds.weights);
+    in.Finish();
+    return rules;
+}
+
+GameContent::CannonEntry ReadCannon(Section in) {
     GameContent::CannonEntry cannon;
-    cannon.id = in.at("id").get<int>();
-    ReadIfPresent(in, "name", cannon.name);
-    ReadIfPresent(in, "damage", cannon.damage);
-    ReadIfPresent(in, "priceGem1", cannon.priceGem1);
-    ReadIfPresent(in, "priceGem2", cannon.priceGem2);
-    ReadIfPresent(in, "priceGem3", cannon.priceGem3);
-    ReadIfPresent(in, "priceGem4", cannon.priceGem4);
-    ReadIfPresent(in, "bulletSpeed", cannon.bulletSpeed);
-    ReadIfPresent(in, "ball", cannon.ball);
-    ReadIfPresent(in, "fireEffect", cannon.fireEffect);
-    ReadIfPresent(in, "fireSound", cannon.fireSound);
+    cannon.id = in.Require<int>("id");
+    in.Read("name", cannon.name);
+    in.Read("damage", cannon.damage);
+    in.Read("priceGem1", cannon.priceGem1);
+    in.Read("priceGem2", cannon.priceGem2);
+    in.Read("priceGem3", cannon.priceGem3);
+    in.Read("priceGem4", cannon.priceGem4);
+    in.Read("bulletSpeed", cannon.bulletSpeed);
+    in.Read("ball", cannon.ball);
+    in.Read("fireEffect", cannon.fireEffect);
+    in.Read("fireSound", cannon.fireSound);
+    in.Finish();
     return cannon;
 }
 
-GameContent::MapStepEntry ReadMapStep(const json& in) {
+GameContent::MapStepEntry ReadMapStep(Section in) {
     GameContent::MapStepEntry step;
-    step.scorePoint = in.at("scorePoint").get<int>();
-    ReadIfPresent(in, "change", step.change);
-    ReadIfPresent(in, "background", step.background);
-    ReadIfPresent(in, "pixelsPerUnit", step.pixelsPerUnit);
+    step.scorePoint = in.Require<int>("scorePoint");
+    in.Read("change", step.change);
+    in.Read("background", step.background);
+    in.Read("pixelsPerUnit", step.pixelsPerUnit);
+    in.Finish();
     return step;
+}
+
+template <class Entry, class Reader>
+std::vector<Entry> ReadList(Section& document, const char* key, Reader read) {
+    std::vector<Entry> entries;
+    const json* list = document.Take(key);
+    if (list == nullptr) {
+        return entries;
+    }
+    if (!list->is_array()) {
+        throw std::runtime_error(std::string(key) + ": must be a list");
+    }
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        entries.push_back(
+            read(Section((*list)[i], std::string(key) + "[" + std::to_string(i) + "]")));
+    }
+    return entries;
+}
+
+std::string ValidateRules(const GameRules& rules) {
+    if (rules.tokenFrequency < 1 || rules.powerUpFrequency < 1 || rules.obtacleFrequency < 1) {
+        return "rules: the frequencies must be 1 or more";
+    }
+    for (const int odds : rules.gemOdds.weights) {
+        if (odds < 0) {
+            return "rules.gemOdds: odds cannot be negative";
+        }
+    }
+    if (rules.gemOdds.Total() <= 0) {
+        return "rules.gemOdds: at least one gem kind needs odds above 0";
+    }
+    for (const GameRules::DifficultyStep& step : rules.difficulty) {
+        if (step.fromPlays > step.toPlays) {
+            return "rules.difficulty: a step's fromPlays must not be above its toPlays";
+        }
+    }
+    return {};
 }
 
 // The rules the rest of the game relies on, checked once here with a message that says what
@@ -93,9 +221,8 @@ std::string Validate(const GameContent& content) {
         return "field.slotXs must list at least one slot";
     if (content.cannons.empty())
         return "cannons must hold at least one cannon";
-    if (content.tuning.tokenFrequency < 1 || content.tuning.powerUpFrequency < 1 ||
-        content.tuning.obtacleFrequency < 1) {
-        return "tuning frequencies must be 1 or more";
+    if (std::string problem = ValidateRules(content.rules); !problem.empty()) {
+        return problem;
     }
     if (content.maps.empty() || !content.maps.front().change ||
         content.maps.front().scorePoint != 0) {
@@ -115,6 +242,21 @@ std::string Validate(const GameContent& content) {
     return {};
 }
 
+GameContent Parse(const json& document) {
+    Section in(document, "");
+    GameContent content;
+    if (const json* field = in.Take("field")) {
+        content.field = ReadField(Section(*field, "field"));
+    }
+    if (const json* rules = in.Take("rules")) {
+        content.rules = ReadRules(Section(*rules, "rules"));
+    }
+    content.cannons = ReadList<GameContent::CannonEntry>(in, "cannons", ReadCannon);
+    content.maps = ReadList<GameContent::MapStepEntry>(in, "maps", ReadMapStep);
+    in.Finish();
+    return content;
+}
+
 }  // namespace
 
 std::filesystem::path GameContent::DefaultFile() {
@@ -129,18 +271,7 @@ std::optional<GameContent> GameContent::Load(const std::filesystem::path& file,
         return std::nullopt;
     }
     try {
-        const json document = json::parse(in);
-        GameContent content;
-        if (document.contains("field"))
-            content.field = ReadField(document.at("field"));
-        if (document.contains("tuning"))
-            content.tuning = ReadTuning(document.at("tuning"));
-        for (const json& cannon : document.value("cannons", json::array())) {
-            content.cannons.push_back(ReadCannon(cannon));
-        }
-        for (const json& step : document.value("maps", json::array())) {
-            content.maps.push_back(ReadMapStep(step));
-        }
+        GameContent content = Parse(json::parse(in));
         if (std::string problem = Validate(content); !problem.empty()) {
             error = file.string() + ": " + problem;
             return std::nullopt;

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "flow/GameRules.h"
 #include "platform/Vector3.h"
 
 namespace skyvolley {
 
-// The field's geometry and every tuning value of the game, read from assets/content/game.json
-// so that balancing the game never means hunting through code.
+// The field's geometry, the game's rules, the cannon catalogue and the map steps, read from
+// assets/content/game.json so that balancing the game never means hunting through code. A key
+// the game does not know is an error that names it.
 struct GameContent {
     struct Field {
         float pixelsPerUnit = 100.0f;
@@ -32,15 +34,6 @@ struct GameContent {
         float chestSize = 0.6f;
         float pickupRadius = 0.3f;
     };
-    struct Tuning {
-        float reloadTime = 0.09f;
-        float phoneSpeed = 0.5f;
-        float maxVelocity = 16.0f;
-        int startingBalls = 1;
-        int tokenFrequency = 3;
-        int powerUpFrequency = 3;
-        int obtacleFrequency = 3;
-    };
     struct CannonEntry {
         int id = 0;
         std::string name;
@@ -59,7 +52,7 @@ struct GameContent {
     };
 
     Field field;
-    Tuning tuning;
+    GameRules rules;
     std::vector<CannonEntry> cannons;
     std::vector<MapStepEntry> maps;
 

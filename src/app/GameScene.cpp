@@ -8,6 +8,7 @@
 #include "app/UiLayout.h"
 #include "flow/AnimationManager.h"
 #include "flow/GameManager.h"
+#include "flow/GameRules.h"
 #include "looks/Looks.h"
 #include "platform/Collider.h"
 #include "platform/Input.h"
@@ -43,8 +44,7 @@ using platform::Color;
 using platform::GameObject;
 using platform::Vector3;
 
-// The cannon rests pointing along -y; the recoil nods its look about x from this rotation.
-constexpr float kRestAimDegrees = 180.0f;
+// The recoil nods the cannon's look about x from this rotation.
 constexpr Vector3 kCannonLookRotation{90.0f, 180.0f, 0.0f};
 constexpr float kCannonLookScale = 0.9f;
 // The aiming guide: a thin line along the pivot's line of fire.
@@ -190,7 +190,7 @@ void GameScene::Build(const SceneSwitches& switches) {
 void GameScene::BuildPivot() {
     pivot = &scene_.CreateObject("Pivot");
     pivot->SetPosition(content_.field.pivot);
-    pivot->SetEulerAngles({0.0f, 0.0f, kRestAimDegrees});
+    pivot->SetEulerAngles({0.0f, 0.0f, fixed::kRestAimDegrees});
     control = &pivot->AddComponent<Control>();
 
     GameObject& catalogueObject = scene_.CreateObject("Cannons", pivot);
@@ -213,7 +213,7 @@ void GameScene::BuildPivot() {
         cannon.CannonPriceGem4 = entry.priceGem4;
         cannon.CannonBulletSpeed = entry.bulletSpeed;
         cannon.CannonFireEffect = muzzle;
-        cannon.CannonBullet = templates::Ball(content_.field, content_.tuning, entry.ball);
+        cannon.CannonBullet = templates::Ball(content_.field, content_.rules, entry.ball);
         cannon.CannonFireSound = entry.fireSound;
         cannonController->cannons.push_back(&cannon);
     }
@@ -338,6 +338,7 @@ void GameScene::WireGameManager(const UiLayout& ui, const SceneSwitches& switche
     game.inGameSkillsPanel = &ui.Element("inGameSkillsPanel");
     game.inGameMapPanel = &ui.Element("inGameMapPanel");
     game.noAds = switches.noAds;
+    game.rules = content_.rules;
     game.localization = &localization_;
 
     adManager->TestAds = switches.TestAds;
@@ -347,7 +348,7 @@ void GameScene::WireGameManager(const UiLayout& ui, const SceneSwitches& switche
 
 void GameScene::WirePlayField(const UiLayout& ui) {
     const GameContent::Field& field = content_.field;
-    const GameContent::Tuning& tuning = content_.tuning;
+    const GameRules& rules = content_.rules;
 
     Control& aiming = *control;
     aiming.speedButton = &ui.Element("speedButton");
@@ -358,9 +359,9 @@ void GameScene::WirePlayField(const UiLayout& ui) {
     aiming.inGameMapPanel = &ui.Element("inGameMapPanel");
     aiming.ballCounterText = &ui.Get<platform::Label>("ballCounterText");
     aiming.totalBallText = &ui.Get<platform::Label>("totalBallText");
-    aiming.phoneSpeed = tuning.phoneSpeed;
-    aiming.reloadTime = tuning.reloadTime;
-    aiming.countOfBalls = tuning.startingBalls;
+    aiming.phoneSpeed = rules.phoneSpeed;
+    aiming.reloadTime = rules.reloadTime;
+    aiming.countOfBalls = rules.startingBalls;
     aiming.maxBallCountText = &ui.Element("maxBallCountText");
     aiming.fixInGameSkillButtonSprite = gameManager->skillPanelButtonSprites[0];
     aiming.fixInGameMapButtonSprite = gameManager->mapPanelButtonSprites[0];
@@ -373,17 +374,17 @@ void GameScene::WirePlayField(const UiLayout& ui) {
         }
         BlockLook look;
         look.tint = kMapBlockTints[mapIndex % kMapBlockTints.size()];
-        spawner->obstacles.push_back(templates::Block(field, look));
+        spawner->obstacles.push_back(templates::Block(field, rules, look));
         ++mapIndex;
     }
     for (const float x : field.slotXs) {
         spawner->spawnPositions.push_back({x, field.slotY, 0.0f});
     }
     spawner->token = templates::CoinChest(field);
-    spawner->powerUp = templates::Pickup(field, tuning);
-    spawner->tokenFrequency = tuning.tokenFrequency;
-    spawner->powerUpFrequency = tuning.powerUpFrequency;
-    spawner->obtacleFrequency = tuning.obtacleFrequency;
+    spawner->powerUp = templates::Pickup(field, rules);
+    spawner->tokenFrequency = rules.tokenFrequency;
+    spawner->powerUpFrequency = rules.powerUpFrequency;
+    spawner->obtacleFrequency = rules.obtacleFrequency;
     spawner->gameObjectPool = gameObjectPool;
     spawner->gameManager = gameManager;
 

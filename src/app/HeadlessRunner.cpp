@@ -10,6 +10,7 @@
 #include "app/Bot.h"
 #include "app/TouchGestures.h"
 #include "flow/GameManager.h"
+#include "flow/GameRules.h"
 #include "looks/SceneRenderer.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
@@ -18,6 +19,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/TouchFeed.h"
+#include "platform/ui/UiGeometry.h"
 #include "playfield/Control.h"
 #include "playfield/ObjectDestroyer.h"
 #include "progression/MapManager.h"
@@ -31,8 +33,8 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r\f\v";
 // Screenshots are drawn at the layout's reference size unless asked otherwise.
-constexpr int kScreenshotWidth = 1080;
-constexpr int kScreenshotHeight = 1920;
+constexpr int kScreenshotWidth = static_cast<int>(platform::kReferenceWidth);
+constexpr int kScreenshotHeight = static_cast<int>(platform::kReferenceHeight);
 constexpr int kMaxScreenshotSide = 4096;
 
 // Long commands look for a stop request this often.
@@ -301,7 +303,7 @@ ReplyJson HeadlessRunner::Shoot(const Words& arguments, std::string_view) {
     if (!degrees) {
         return Fail("shoot", "usage: shoot DEG (110 to 250)");
     }
-    if (*degrees < AimPlanner::kMinDegrees || *degrees > AimPlanner::kMaxDegrees) {
+    if (*degrees < fixed::kMinAimDegrees || *degrees > fixed::kMaxAimDegrees) {
         return Fail("shoot", "DEG must be from 110 to 250");
     }
     if (std::string busy = WhyFingerIsBusy(); !busy.empty()) {

@@ -109,10 +109,11 @@ Template SelectEffect() {
     return Effect("SelectEffect", "select", kSelectEffectSeconds);
 }
 
-Template Block(const GameContent::Field& field, const BlockLook& look) {
+Template Block(const GameContent::Field& field, const GameRules& rules, const BlockLook& look) {
     const float size = field.blockSize;
     const Template burst = BurstEffect();
-    return [size, look, burst](Scene& scene) -> GameObject& {
+    const GemOdds gemOdds = rules.gemOdds;
+    return [size, look, burst, gemOdds](Scene& scene) -> GameObject& {
         GameObject& root = scene.CreateObject("Block");
         auto& clips = root.AddComponent<platform::AnimationPlayer>();
         clips.defaultClip = "DamagedAnim";
@@ -132,6 +133,7 @@ Template Block(const GameContent::Field& field, const BlockLook& look) {
         auto& block = body.AddComponent<Obstacle>();
         block.explosionParticle = burst;
         block.hpText = &hpText;
+        block.gemOdds = gemOdds;
         return root;
     };
 }
@@ -158,9 +160,9 @@ Template CoinChest(const GameContent::Field& field) {
     };
 }
 
-Template Pickup(const GameContent::Field& field, const GameContent::Tuning& tuning) {
+Template Pickup(const GameContent::Field& field, const GameRules& rules) {
     const float radius = field.pickupRadius;
-    const Template extraBall = ExtraBall(field, tuning);
+    const Template extraBall = ExtraBall(field, rules);
     const Template marker = FlyUpMarker();
     return [radius, extraBall, marker](Scene& scene) -> GameObject& {
         GameObject& pickup = scene.CreateObject("PowerUp");
@@ -188,13 +190,13 @@ Template Pickup(const GameContent::Field& field, const GameContent::Tuning& tuni
     };
 }
 
-Template Ball(const GameContent::Field& field, const GameContent::Tuning& tuning,
+Template Ball(const GameContent::Field& field, const GameRules& rules,
               const std::string& material) {
-    return BallOf("Bullet", material, field.ballRadius, field.ballMass, tuning.maxVelocity);
+    return BallOf("Bullet", material, field.ballRadius, field.ballMass, rules.maxVelocity);
 }
 
-Template ExtraBall(const GameContent::Field& field, const GameContent::Tuning& tuning) {
-    return BallOf("PlusBullet", "ball.plus", field.ballRadius, field.ballMass, tuning.maxVelocity);
+Template ExtraBall(const GameContent::Field& field, const GameRules& rules) {
+    return BallOf("PlusBullet", "ball.plus", field.ballRadius, field.ballMass, rules.maxVelocity);
 }
 
 Template FlyingCoin() {

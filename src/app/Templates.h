@@ -40,14 +40,15 @@ platform::Template SelectEffect();  // a cannon bought or selected
 
 // A numbered block of one map: a root that moves and plays "DamagedAnim", and a child tagged
 // "Obstacle" with the block, its collider, its look and its HP label.
-platform::Template Block(const GameContent::Field& field, const BlockLook& look);
+platform::Template Block(const GameContent::Field& field, const GameRules& rules,
+                         const BlockLook& look);
 platform::Template CoinChest(const GameContent::Field& field);
-platform::Template Pickup(const GameContent::Field& field, const GameContent::Tuning& tuning);
+platform::Template Pickup(const GameContent::Field& field, const GameRules& rules);
 
 // The ball a cannon fires ("Bullet") and the extra ball a pickup launches ("PlusBullet").
-platform::Template Ball(const GameContent::Field& field, const GameContent::Tuning& tuning,
+platform::Template Ball(const GameContent::Field& field, const GameRules& rules,
                         const std::string& material);
-platform::Template ExtraBall(const GameContent::Field& field, const GameContent::Tuning& tuning);
+platform::Template ExtraBall(const GameContent::Field& field, const GameRules& rules);
 
 // Flying pickups: a coin on its way to the coin counter, a gem of kind 1 to 4 on its way to
 // its counter, and the marker that flies to the ball count.

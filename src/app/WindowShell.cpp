@@ -13,6 +13,7 @@
 #include "looks/SceneRenderer.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/ui/UiGeometry.h"
 
 namespace skyvolley {
 
@@ -24,8 +25,8 @@ constexpr int kFallbackHeight = 960;
 // Leaves room for the desktop's own bars and the window frame.
 constexpr double kShareOfUsableDisplay = 0.85;
 constexpr int kMinimumHeight = 480;
-constexpr int kReferenceWidth = 1080;
-constexpr int kReferenceHeight = 1920;
+constexpr int kReferenceWidth = static_cast<int>(platform::kReferenceWidth);
+constexpr int kReferenceHeight = static_cast<int>(platform::kReferenceHeight);
 
 constexpr int kFallbackRefreshRate = 60;
 

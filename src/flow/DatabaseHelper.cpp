@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "flow/GameRules.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 
@@ -135,7 +136,7 @@ void DatabaseHelper::SetUserModel(const UserModel& userModel) {
 
 UserModel DatabaseHelper::FirstLoginRecord() {
     UserModel model;
-    model.Coin = 50;
+    model.Coin = fixed::kStartingCoins;
     model.ActiveCannon = 1;
     model.HaveCannons = {1};
     model.SoundMusic = 1.0f;

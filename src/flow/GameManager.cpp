@@ -5,6 +5,7 @@
 #include "flow/AnimationManager.h"
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManagerHelpers.h"
+#include "flow/GameRules.h"
 #include "flow/GeneralHelper.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -56,7 +57,7 @@ void GameManager::ResetStatics() {
     skillButtonPressed = false;
     mapButtonPressed = false;
     networkConnected = false;
-    defaultTimeScale = 1.4f;
+    defaultTimeScale = fixed::kNormalTimeScale;
 }
 
 // ---- the components this one drives ----
@@ -331,20 +332,7 @@ void GameManager::ArrangeSpawnerFrequencies() {
     if (rows == nullptr) {
         return;
     }
-    const int plays = DatabaseHelper::GetPlayCount();
-    float level = 0.47f;
-    if (plays >= 1 && plays <= 2) {
-        level = 0.58f;
-    } else if (plays >= 3 && plays <= 4) {
-        level = 0.53f;
-    } else if (plays >= 5 && plays <= 6) {
-        level = 0.5f;
-    } else if (plays >= 7 && plays <= 10) {
-        level = 0.49f;
-    } else if (plays >= 11 && plays <= 15) {
-        level = 0.48f;
-    }
-    rows->difficultLevel = level;
+    rows->difficultLevel = rules.DifficultyFor(DatabaseHelper::GetPlayCount());
 }
 
 void GameManager::EndPanelActivation() {
@@ -466,7 +454,8 @@ void GameManager::CollectOnScreen(const platform::GameObject& object,
     }
     for (const auto& component : object.components()) {
         auto* block = dynamic_cast<Obstacle*>(component.get());
-        if (block != nullptr && !block->isDestroying() && object.position().y >= kOnScreenMinY) {
+        if (block != nullptr && !block->isDestroying() &&
+            object.position().y >= fixed::kOnScreenMinY) {
             out.push_back(block);
         }
     }

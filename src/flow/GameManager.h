@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flow/GameRules.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
@@ -44,7 +45,7 @@ class GameManager : public platform::Component {
     static inline bool skillButtonPressed = false;
     static inline bool mapButtonPressed = false;
     static inline bool networkConnected = false;
-    static inline float defaultTimeScale = 1.4f;
+    static inline float defaultTimeScale = fixed::kNormalTimeScale;
     // Puts the shared flags back to their values at program start (a fresh scene in tests).
     static void ResetStatics();
 
@@ -92,12 +93,12 @@ class GameManager : public platform::Component {
     std::array<std::string, 2> skillPanelButtonSprites{"button.skills", "button.skills.open"};
     std::array<std::string, 2> mapPanelButtonSprites{"button.map", "button.map.open"};
     bool noAds = false;
+    // The game's rules; the controller reads the spawner's difficulty by play count from them.
+    GameRules rules;
 
     // The string tables the labels' words come from; without them a text shows its entry name.
     const platform::Localization* localization = nullptr;
 
-    // A block counts as on screen from this height up.
-    static constexpr float kOnScreenMinY = -6.0f;
     // The "_Rotation" of the sky, written every frame while a game with the rotating sky runs.
     float skyRotation = 0.0f;
 

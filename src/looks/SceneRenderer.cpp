@@ -193,7 +193,7 @@ void SceneRenderer::DrawGuide(GameScene& scene) {
     // A shot is a force for one fixed step: velocity = force x step / mass.
     launch.speed =
         bulletSpeed * platform::Time::kFixedDeltaTime / std::max(content.field.ballMass, 1e-3f);
-    launch.maxSpeed = content.tuning.maxVelocity;
+    launch.maxSpeed = content.rules.maxVelocity;
     launch.radius = content.field.ballRadius;
     launch.layerMask = FieldLayers::kAllButBalls;
     launch.step = platform::Time::kFixedDeltaTime;

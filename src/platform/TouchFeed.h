@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/Vector3.h"
+#include "platform/ui/UiGeometry.h"
 
 union SDL_Event;
 
@@ -18,9 +19,6 @@ namespace platform {
 // a logical size of 1080 x 1920 gets event coordinates in that size already and passes the
 // default mapping.
 struct ScreenMapping {
-    static constexpr float kReferenceWidth = 1080.0f;
-    static constexpr float kReferenceHeight = 1920.0f;
-
     float windowWidth = kReferenceWidth;
     float windowHeight = kReferenceHeight;
     float viewportX = 0.0f;

@@ -5,6 +5,7 @@
 
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManager.h"
+#include "flow/GameRules.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Rigidbody.h"
@@ -19,12 +20,6 @@
 namespace skyvolley {
 
 namespace {
-
-constexpr float kMinAimDegrees = 110.0f;
-constexpr float kMaxAimDegrees = 250.0f;
-constexpr float kRestAimDegrees = 180.0f;
-constexpr float kSpeedUpTimeScale = 2.0f;
-constexpr int kBallCeiling = 20;
 
 // The recoil: the cannon nods 4 degrees and back.
 constexpr platform::Vector3 kRecoilRotation{86.0f, 180.0f, 0.0f};
@@ -133,7 +128,7 @@ void Control::Aim(const platform::Touch& touch) {
     const float dragPixels = lastX - touch.position.x;
     const float angle =
         std::clamp(gameObject().eulerAngles().z + dragPixels * phoneSpeed * time().deltaTime(),
-                   kMinAimDegrees, kMaxAimDegrees);
+                   fixed::kMinAimDegrees, fixed::kMaxAimDegrees);
     gameObject().SetEulerAngles({0.0f, 0.0f, angle});
     initTouch = touch.position;
 }
@@ -223,16 +218,16 @@ void Control::UpdateBalls() {
 void Control::UpdateBallCounterText() {
     Show(ballCounterText, tempBallCount);
     Show(totalBallText, totalBallCount);
-    SetShown(maxBallCountText, totalBallCount >= kBallCeiling);
+    SetShown(maxBallCountText, totalBallCount >= fixed::kBallCeiling);
 }
 
 void Control::SpeedButton() {
-    time().SetTimeScale(kSpeedUpTimeScale);
+    time().SetTimeScale(fixed::kSpeedUpTimeScale);
     SetShown(speedButton, false);
 }
 
 void Control::FixCannonPosition() {
-    gameObject().SetEulerAngles({0.0f, 0.0f, kRestAimDegrees});
+    gameObject().SetEulerAngles({0.0f, 0.0f, fixed::kRestAimDegrees});
 }
 
 void Control::FixInGameButtonSprites() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/GameManager.h"
+#include "flow/GameRules.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -22,14 +23,13 @@ namespace skyvolley {
 
 namespace {
 
-constexpr float kRowStep = 2.0f;
 constexpr float kRoundVoiceDelay = 0.75f;
 
 template <class T>
 void MoveUpEveryTagged(platform::Scene& scene, std::string_view tag) {
     for (platform::GameObject* object : scene.FindGameObjectsWithTag(tag)) {
         if (T* mover = object->GetComponent<T>()) {
-            mover->MoveUp(kRowStep);
+            mover->MoveUp(fixed::kRowStep);
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManager.h"
+#include "flow/GameRules.h"
 #include "flow/GeneralHelper.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
@@ -27,8 +28,6 @@ namespace skyvolley {
 
 namespace {
 
-constexpr float kRiseStep = 2.0f;
-constexpr float kRiseSeconds = 0.7f;
 constexpr float kGemDrawDelay = 0.3f;
 constexpr float kExplosionLifetime = 4.0f;
 
@@ -92,7 +91,7 @@ void Obstacle::Start() {
     }
     Recolour();
 
-    obstacleTarget = parentTransform->position().y + kRiseStep;
+    obstacleTarget = parentTransform->position().y + fixed::kRowStep;
     StartCoroutine(DrawGemTypeSoon());
 }
 
@@ -104,7 +103,7 @@ void Obstacle::Update() {
 }
 
 void Obstacle::StartRise() {
-    scene().tweens().MoveY(*parentTransform, obstacleTarget, kRiseSeconds);
+    scene().tweens().MoveY(*parentTransform, obstacleTarget, fixed::kRiseSeconds);
 }
 
 void Obstacle::MoveUp(float moveUpBy) {
@@ -122,16 +121,7 @@ platform::Routine Obstacle::DrawGemTypeSoon() {
 }
 
 void Obstacle::SetGemType() {
-    const int draw = platform::Random::Range(0, 100);
-    if (draw < 40) {
-        gemType = 1;
-    } else if (draw < 70) {
-        gemType = 2;
-    } else if (draw < 90) {
-        gemType = 3;
-    } else {
-        gemType = 4;
-    }
+    gemType = gemOdds.KindFor(platform::Random::Range(0, gemOdds.Total()));
 }
 
 void Obstacle::Recolour() {

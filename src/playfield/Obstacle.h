@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow/GameRules.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
@@ -29,6 +30,7 @@ class Obstacle : public platform::Component {
     bool canMove = true;
     float obstacleTarget = 0.0f;
     float difficultLevel = 0.65f;
+    GemOdds gemOdds;  // from the game's rules
 
     void Start() override;
     void Update() override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/GameRules.h"
 #include "platform/Collider.h"
 #include "platform/ContactInfo.h"
 #include "platform/Random.h"
@@ -15,7 +16,6 @@ namespace skyvolley {
 
 namespace {
 
-constexpr int kBallCeiling = 20;
 constexpr float kLaunchForce = 1000.0f;
 constexpr float kRemoveDelay = 0.1f;
 constexpr float kMarkerLife = 1.4f;
@@ -54,7 +54,7 @@ void PowerUp::OnCollisionEnter(const platform::ContactInfo& contact) {
     }
     hit_ = true;
     auto* control = scene().FindObjectOfType<Control>();
-    if (control != nullptr && control->countOfBalls < kBallCeiling) {
+    if (control != nullptr && control->countOfBalls < fixed::kBallCeiling) {
         ShowFlyUpMarker();
         ++control->countOfBalls;
     }

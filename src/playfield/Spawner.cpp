@@ -1,6 +1,7 @@
 #include "playfield/Spawner.h"
 
 #include "flow/GameManager.h"
+#include "flow/GameRules.h"
 #include "platform/Random.h"
 #include "playfield/Control.h"
 #include "progression/MapManager.h"
@@ -11,7 +12,6 @@ namespace {
 
 // A chest sits a little below its slot so that a pickup in the same slot stays visible.
 constexpr float kChestDrop = 0.6f;
-constexpr int kBallCeiling = 20;
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void Spawner::LaySlot(const platform::Vector3& slot, int mapIndex, int totalBall
     }
     // The draw is made whatever the ball count, so the random sequence does not depend on it.
     const bool pickupDrawn = platform::Random::Range(0, powerUpFrequency) == 0;
-    if (pickupDrawn && totalBallCount < kBallCeiling && powerUp) {
+    if (pickupDrawn && totalBallCount < fixed::kBallCeiling && powerUp) {
         scene().Instantiate(powerUp, slot, {}, gameObjectPool);
     }
 }

@@ -169,6 +169,23 @@ TEST_F(GameSceneTest, FirstLaunchShowsTheStartScreenWithAFreshRecord) {
     EXPECT_EQ(scene.UiElement("damageText")->GetComponent<platform::Label>()->text, "1");
 }
 
+// The content's rules are what the game plays by: the difficulty of the first game and the
+// gems its blocks carry.
+TEST_F(GameSceneTest, TheContentsRulesReachTheGame) {
+    content.rules.difficulty = {{1, 1, 0.9f}};
+    content.rules.gemOdds = GemOdds{{0, 0, 1, 0}};
+    Launch();
+    StartGame();
+
+    EXPECT_FLOAT_EQ(game->spawner->difficultLevel, 0.9f);
+    RunFor(0.5);  // a block draws its gem shortly after it is laid
+    const std::vector<Obstacle*> blocks = Blocks();
+    ASSERT_FALSE(blocks.empty());
+    for (const Obstacle* block : blocks) {
+        EXPECT_EQ(block->gemType, 3);
+    }
+}
+
 TEST_F(GameSceneTest, CatalogueHoldsEveryContentCannonAndShowsOnlyTheActiveOne) {
     GameScene& scene = Launch();
     const CannonController& catalogue = *scene.cannonController;
