@@ -1,8 +1,10 @@
 #include "app/GameScene.h"
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/Templates.h"
 #include "app/UiLayout.h"
@@ -13,6 +15,7 @@
 #include "platform/Collider.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/References.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Button.h"
@@ -183,6 +186,19 @@ void GameScene::Build(const SceneSwitches& switches) {
     WireGameManager(layout, switches);
     WirePlayField(layout);
     WireProgression(layout);
+    RequireEveryReference(scene_);
+}
+
+void GameScene::RequireEveryReference(const platform::Scene& scene) {
+    const std::vector<std::string> unset = platform::UnsetReferences(scene);
+    if (unset.empty()) {
+        return;
+    }
+    std::string names;
+    for (const std::string& name : unset) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    throw std::logic_error("GameScene: references left unset: " + names);
 }
 
 // The aiming pivot: its first child is the cannon catalogue with one object per cannon, its

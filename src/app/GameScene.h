@@ -111,6 +111,11 @@ class GameScene {
     // The element of that name; nullptr when there is none.
     platform::GameObject* UiElement(std::string_view name) const;
 
+    // The assembly's last step: a std::logic_error naming every reference a component of the
+    // scene declares and nobody set ("ScoreManager.gem3Text, ..."), so that a wiring line that
+    // goes missing stops the game at once instead of leaving a label that never changes.
+    static void RequireEveryReference(const platform::Scene& scene);
+
   private:
     void Build(const SceneSwitches& switches);
     void BuildPivot();

@@ -10,6 +10,7 @@
 #include "flow/GameRules.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/References.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 
@@ -35,10 +36,49 @@ class SkillManager;
 class SkinManager;
 class Spawner;
 
+// What the scene assembly wires into GameManager; it checks that every one is set.
+struct GameManagerReferences : platform::References {
+    platform::Reference<platform::GameObject> startPanel{this, "startPanel"};
+    platform::Reference<platform::GameObject> endPanel{this, "endPanel"};
+    platform::Reference<platform::GameObject> cannonsPanel{this, "cannonsPanel"};
+    platform::Reference<platform::GameObject> settingsPanel{this, "settingsPanel"};
+    platform::Reference<platform::GameObject> shopPanel{this, "shopPanel"};
+    platform::Reference<platform::GameObject> pausedPanel{this, "pausedPanel"};
+    platform::Reference<platform::GameObject> pauseButton{this, "pauseButton"};
+    platform::Reference<platform::GameObject> reviveButton{this, "reviveButton"};
+    platform::TemplateReference collisionObtackleParticlePrefab{this,
+                                                                "collisionObtackleParticlePrefab"};
+    platform::Reference<platform::GameObject> gameBackgroundImage{this, "gameBackgroundImage"};
+    platform::Reference<platform::GameObject> trajectory{this, "trajectory"};
+    platform::Reference<platform::GameObject> inGameSkillsButton{this, "inGameSkillsButton"};
+    platform::Reference<platform::GameObject> gameObjectPool{this, "gameObjectPool"};
+    platform::Reference<platform::GameObject> skill4Button{this, "skill4Button"};
+    platform::Reference<platform::GameObject> skill4IsActiveImage{this, "skill4IsActiveImage"};
+    platform::Reference<platform::GameObject> inGameMapButton{this, "inGameMapButton"};
+    platform::Reference<platform::GameObject> mapManager{this, "mapManager"};
+    platform::Reference<Control> controlManager{this, "controlManager"};
+    platform::Reference<platform::Label> scoreText{this, "scoreText"};
+    platform::Reference<platform::Label> highScoreText{this, "highScoreText"};
+    platform::Reference<platform::Label> endScoreText{this, "endScoreText"};
+    platform::Reference<platform::Label> bestScoreText{this, "bestScoreText"};
+    platform::Reference<platform::Label> endHighScoreText{this, "endHighScoreText"};
+    platform::Reference<Spawner> spawnManager{this, "spawnManager"};
+    platform::Reference<platform::GameObject> laserEffect{this, "laserEffect"};
+    platform::Reference<platform::GameObject> settingSliderMusic{this, "settingSliderMusic"};
+    platform::Reference<platform::GameObject> settingSliderEffect{this, "settingSliderEffect"};
+    platform::Reference<platform::GameObject> settingEffectToggle{this, "settingEffectToggle"};
+    platform::Reference<platform::GameObject> settingsAutoSpeedClickToggle{
+        this, "settingsAutoSpeedClickToggle"};
+    platform::Reference<platform::GameObject> setting3dBgToggle{this, "setting3dBgToggle"};
+    platform::Reference<platform::GameObject> inGameSkillsPanel{this, "inGameSkillsPanel"};
+    platform::Reference<platform::GameObject> inGameMapPanel{this, "inGameMapPanel"};
+    platform::Reference<const platform::Localization> localization{this, "localization"};
+};
+
 // Runs the life of a game: the start screen, starting, losing, reviving and clearing a game,
 // the high score, the launch counters, the global time scale, and every menu, settings,
 // pause and in-game panel handler.
-class GameManager : public platform::Component {
+class GameManager : public platform::Component, public GameManagerReferences {
   public:
     // Flags shared by the whole game (one copy each).
     static inline bool gamePaused = false;
@@ -49,55 +89,21 @@ class GameManager : public platform::Component {
     // Puts the shared flags back to their values at program start (a fresh scene in tests).
     static void ResetStatics();
 
-    // Scene settings: panels and screen objects.
-    platform::GameObject* startPanel = nullptr;
-    platform::GameObject* endPanel = nullptr;
-    platform::GameObject* cannonsPanel = nullptr;
-    platform::GameObject* settingsPanel = nullptr;
-    platform::GameObject* shopPanel = nullptr;
-    platform::GameObject* pausedPanel = nullptr;
-    platform::GameObject* pauseButton = nullptr;
-    platform::GameObject* reviveButton = nullptr;
-    platform::Template collisionObtackleParticlePrefab;
-    platform::GameObject* gameBackgroundImage = nullptr;
-    platform::GameObject* trajectory = nullptr;
-    platform::GameObject* inGameSkillsButton = nullptr;
-    platform::GameObject* gameObjectPool = nullptr;
-    platform::GameObject* skill4Button = nullptr;
-    platform::GameObject* skill4IsActiveImage = nullptr;
-    platform::GameObject* inGameMapButton = nullptr;
-    platform::GameObject* mapManager = nullptr;
+    // The review flow's template. It comes with the review prompt; until then the tenth launch
+    // only notes in the debug log that there is nothing to show, so it may stay unset.
     platform::Template inAppRewiewManager;
-    Control* controlManager = nullptr;
-    platform::Label* scoreText = nullptr;
-    platform::Label* highScoreText = nullptr;
-    platform::Label* endScoreText = nullptr;
-    platform::Label* bestScoreText = nullptr;
-    platform::Label* endHighScoreText = nullptr;
-    Spawner* spawnManager = nullptr;
 
     bool gameIsOver = false;
     bool gameStart = false;
     bool deletePrefData = false;
     bool addAllCannons = false;
 
-    // Scene settings used by the menus and settings.
-    platform::GameObject* laserEffect = nullptr;
-    platform::GameObject* settingSliderMusic = nullptr;
-    platform::GameObject* settingSliderEffect = nullptr;
-    platform::GameObject* settingEffectToggle = nullptr;
-    platform::GameObject* settingsAutoSpeedClickToggle = nullptr;
-    platform::GameObject* setting3dBgToggle = nullptr;
-    platform::GameObject* inGameSkillsPanel = nullptr;
-    platform::GameObject* inGameMapPanel = nullptr;
+    // The sprites of the in-game panel buttons: closed, open.
     std::array<std::string, 2> skillPanelButtonSprites{"button.skills", "button.skills.open"};
     std::array<std::string, 2> mapPanelButtonSprites{"button.map", "button.map.open"};
     bool noAds = false;
     // The game's rules; the controller reads the spawner's difficulty by play count from them.
     GameRules rules;
-
-    // The string tables the labels' words come from; without them a text shows its entry name.
-    const platform::Localization* localization = nullptr;
 
     // The "_Rotation" of the sky, written every frame while a game with the rotating sky runs.
     float skyRotation = 0.0f;

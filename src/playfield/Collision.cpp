@@ -42,7 +42,7 @@ void Collision::Start() {
         rb->SetAngularVelocity(platform::Random::InsideUnitSphere() * kSpinRadiansPerSecond);
     }
     if (const GameManager* game = scene().FindObjectOfType<GameManager>()) {
-        collisionParticle = game->collisionObtackleParticlePrefab;
+        collisionParticle = game->collisionObtackleParticlePrefab.get();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/References.h"
 #include "platform/Vector3.h"
 
 namespace platform {
@@ -18,20 +19,26 @@ class AudioManager;
 class Cannon;
 class CannonController;
 
+// What the scene assembly wires into Control; it checks that every one is set.
+struct ControlReferences : platform::References {
+    platform::Reference<platform::GameObject> speedButton{this, "speedButton"};
+    platform::Reference<platform::GameObject> gameObjectPool{this, "gameObjectPool"};
+    platform::Reference<platform::GameObject> skillsButton{this, "skillsButton"};
+    platform::Reference<platform::GameObject> inGameSkillsPanel{this, "inGameSkillsPanel"};
+    platform::Reference<platform::GameObject> inGameMapButton{this, "inGameMapButton"};
+    platform::Reference<platform::GameObject> inGameMapPanel{this, "inGameMapPanel"};
+    platform::Reference<platform::Label> ballCounterText{this, "ballCounterText"};
+    platform::Reference<platform::Label> totalBallText{this, "totalBallText"};
+    platform::Reference<platform::GameObject> maxBallCountText{this, "maxBallCountText"};
+    platform::Reference<AudioManager> audioManager{this, "audioManager"};
+};
+
 // The aiming component on the cannon's pivot: turns the cannon with the first touch, fires a
 // volley when it lifts, and keeps the round's ball counters and their labels.
-class Control : public platform::Component {
+class Control : public platform::Component, public ControlReferences {
   public:
     Control();
 
-    platform::GameObject* speedButton = nullptr;
-    platform::GameObject* gameObjectPool = nullptr;
-    platform::GameObject* skillsButton = nullptr;
-    platform::GameObject* inGameSkillsPanel = nullptr;
-    platform::GameObject* inGameMapButton = nullptr;
-    platform::GameObject* inGameMapPanel = nullptr;
-    platform::Label* ballCounterText = nullptr;
-    platform::Label* totalBallText = nullptr;
     float phoneSpeed = 0.5f;
     float reloadTime = 0.1f;
     int countOfBalls = 1;
@@ -46,10 +53,8 @@ class Control : public platform::Component {
     int tempBallCount = 0;
     int totalBallCount = 0;
     int shootableBalls = 0;
-    platform::GameObject* maxBallCountText = nullptr;
     std::string fixInGameSkillButtonSprite = "button.skills";
     std::string fixInGameMapButtonSprite = "button.map";
-    AudioManager* audioManager = nullptr;
 
     void Start() override;
     void Update() override;

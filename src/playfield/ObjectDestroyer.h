@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/References.h"
 #include "platform/Routine.h"
 
 namespace platform {
@@ -13,9 +14,16 @@ namespace skyvolley {
 class GameManager;
 class MapManager;
 
+// What the scene assembly wires into ObjectDestroyer; it checks that every one is set.
+struct ObjectDestroyerReferences : platform::References {
+    platform::Reference<GameManager> gameManager{this, "gameManager"};
+    platform::Reference<MapManager> mapManager{this, "mapManager"};
+    platform::Reference<platform::Button> skillButton{this, "skillButton"};
+};
+
 // The catcher at the end of the balls' path: removes and counts balls, and runs the round
 // change once the whole volley is in.
-class ObjectDestroyer : public platform::Component {
+class ObjectDestroyer : public platform::Component, public ObjectDestroyerReferences {
   public:
     ObjectDestroyer();
 
@@ -25,9 +33,6 @@ class ObjectDestroyer : public platform::Component {
     bool skillUsedRound = false;
     // The last volley came back after the game was lost; a revive opens aiming again.
     bool volleyEndedAfterGameOver = false;
-    GameManager* gameManager = nullptr;
-    MapManager* mapManager = nullptr;
-    platform::Button* skillButton = nullptr;
 
     void OnTriggerEnter(platform::Collider& other) override;
     void NextRound();

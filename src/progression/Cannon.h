@@ -3,12 +3,19 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/References.h"
 #include "platform/Scene.h"
 
 namespace skyvolley {
 
+// What the scene assembly wires into Cannon; it checks that every one is set.
+struct CannonReferences : platform::References {
+    platform::TemplateReference CannonFireEffect{this, "CannonFireEffect"};
+    platform::TemplateReference CannonBullet{this, "CannonBullet"};
+};
+
 // One cannon of the catalogue: its own scene object, visible only while it is the active one.
-class Cannon : public platform::Component {
+class Cannon : public platform::Component, public CannonReferences {
   public:
     int CannonId = 0;
     int CannonDamage = 0;
@@ -17,8 +24,6 @@ class Cannon : public platform::Component {
     int CannonPriceGem3 = 0;
     int CannonPriceGem4 = 0;
     float CannonBulletSpeed = 0.0f;
-    platform::Template CannonFireEffect;
-    platform::Template CannonBullet;
     std::string CannonFireSound;  // the sound the sound component plays for each shot
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/References.h"
 #include "platform/Scene.h"
 #include "progression/Cannon.h"
 
@@ -10,13 +11,17 @@ namespace skyvolley {
 
 class Control;
 
+// What the scene assembly wires into CannonController; it checks that every one is set.
+struct CannonControllerReferences : platform::References {
+    platform::TemplateReference setCannonParticle{this, "setCannonParticle"};
+    platform::Reference<platform::GameObject> BallImageBg{this, "BallImageBg"};
+};
+
 // The cannon catalogue on the aiming pivot's first child: which cannon is active, showing it,
 // and the confirm-then-buy-or-select flow of the shop.
-class CannonController : public platform::Component {
+class CannonController : public platform::Component, public CannonControllerReferences {
   public:
     std::vector<Cannon*> cannons;  // shop order; at least one
-    platform::Template setCannonParticle;
-    platform::GameObject* BallImageBg = nullptr;
     platform::Template RewiewManager;
 
     // A cannon with every number 0, returned when the active id is in no catalogue entry.

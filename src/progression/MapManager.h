@@ -5,6 +5,7 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/References.h"
 #include "platform/Routine.h"
 
 namespace platform {
@@ -18,19 +19,23 @@ class AudioManager;
 class MapStep;
 class ScoreManager;
 
+// What the scene assembly wires into MapManager; it checks that every one is set.
+struct MapManagerReferences : platform::References {
+    platform::Reference<ScoreManager> scoreManager{this, "scoreManager"};
+    platform::Reference<AudioManager> audioManager{this, "audioManager"};
+    platform::Reference<platform::GameObject> backgroundImage{this, "backgroundImage"};
+    platform::Reference<platform::FaderGroup> flashEffect{this, "flashEffect"};
+    platform::Reference<platform::ParticleEffect> mapChangeParticle{this, "mapChangeParticle"};
+};
+
 // Changes the play field's map as the score passes the change steps, and lights the steps of
 // the map panel's bar.
-class MapManager : public platform::Component {
+class MapManager : public platform::Component, public MapManagerReferences {
   public:
     static inline int currentActiveStepIndex = -1;
 
-    ScoreManager* scoreManager = nullptr;
-    AudioManager* audioManager = nullptr;
     std::vector<MapStep*> steps;
     std::vector<std::string> mapBackgrounds;  // the picture of map 0, 1, 2, ...
-    platform::GameObject* backgroundImage = nullptr;
-    platform::FaderGroup* flashEffect = nullptr;
-    platform::ParticleEffect* mapChangeParticle = nullptr;
 
     void CheckMapChange(bool canEffect);
     void ArrangeMapSteps();

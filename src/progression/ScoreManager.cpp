@@ -183,13 +183,13 @@ platform::GameObject* ScoreManager::GemIcon(int gemType) const {
 const platform::Template* ScoreManager::GemTemplate(int gemType) const {
     switch (gemType) {
         case 1:
-            return &gem1Object;
+            return &gem1Object.get();
         case 2:
-            return &gem2Object;
+            return &gem2Object.get();
         case 3:
-            return &gem3Object;
+            return &gem3Object.get();
         case 4:
-            return &gem4Object;
+            return &gem4Object.get();
         default:
             return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/References.h"
 #include "platform/Scene.h"
 
 namespace platform {
@@ -13,27 +14,31 @@ namespace skyvolley {
 
 class AudioManager;
 
+// What the scene assembly wires into ScoreManager; it checks that every one is set.
+struct ScoreManagerReferences : platform::References {
+    platform::Reference<platform::Label> scoreText{this, "scoreText"};
+    platform::Reference<platform::Label> tokenText{this, "tokenText"};
+    platform::Reference<platform::Label> gem1Text{this, "gem1Text"};
+    platform::Reference<platform::Label> gem2Text{this, "gem2Text"};
+    platform::Reference<platform::Label> gem3Text{this, "gem3Text"};
+    platform::Reference<platform::Label> gem4Text{this, "gem4Text"};
+    platform::Reference<platform::Label> damageText{this, "damageText"};
+    platform::Reference<platform::GameObject> gem1Icon{this, "gem1Icon"};
+    platform::Reference<platform::GameObject> gem2Icon{this, "gem2Icon"};
+    platform::Reference<platform::GameObject> gem3Icon{this, "gem3Icon"};
+    platform::Reference<platform::GameObject> gem4Icon{this, "gem4Icon"};
+    platform::TemplateReference gem1Object{this, "gem1Object"};
+    platform::TemplateReference gem2Object{this, "gem2Object"};
+    platform::TemplateReference gem3Object{this, "gem3Object"};
+    platform::TemplateReference gem4Object{this, "gem4Object"};
+};
+
 // The running game's score and the balance labels; the one way play adds score, coins and
 // gems.
-class ScoreManager : public platform::Component {
+class ScoreManager : public platform::Component, public ScoreManagerReferences {
   public:
     ScoreManager();
 
-    platform::Label* scoreText = nullptr;
-    platform::Label* tokenText = nullptr;
-    platform::Label* gem1Text = nullptr;
-    platform::Label* gem2Text = nullptr;
-    platform::Label* gem3Text = nullptr;
-    platform::Label* gem4Text = nullptr;
-    platform::Label* damageText = nullptr;
-    platform::GameObject* gem1Icon = nullptr;
-    platform::GameObject* gem2Icon = nullptr;
-    platform::GameObject* gem3Icon = nullptr;
-    platform::GameObject* gem4Icon = nullptr;
-    platform::Template gem1Object;
-    platform::Template gem2Object;
-    platform::Template gem3Object;
-    platform::Template gem4Object;
     int score = 0;
 
     void Start() override;

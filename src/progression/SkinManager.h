@@ -6,6 +6,7 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/References.h"
 #include "platform/Routine.h"
 
 namespace platform {
@@ -15,8 +16,17 @@ class Localization;
 
 namespace skyvolley {
 
+// What the scene assembly wires into SkinManager; it checks that every one is set.
+struct SkinManagerReferences : platform::References {
+    platform::Reference<platform::GameObject> notEnoughTokensText{
+        this, "notEnoughTokensText"};  // a label with an animation player
+    platform::Reference<platform::GameObject> readyForBuyCountImage{this, "readyForBuyCountImage"};
+    platform::Reference<platform::Label> readyForBuyCountText{this, "readyForBuyCountText"};
+    platform::Reference<const platform::Localization> localization{this, "localization"};
+};
+
 // The cannon shop screen: owned, locked and affordable cannons and the ready-to-buy badge.
-class SkinManager : public platform::Component {
+class SkinManager : public platform::Component, public SkinManagerReferences {
   public:
     // Parallel per slot: index i of every array belongs to the same shop slot. The name of a
     // slot's locked image, without "LockedImage", is its cannon's id.
@@ -26,13 +36,8 @@ class SkinManager : public platform::Component {
     std::vector<platform::GameObject*> requiredGem3s;
     std::vector<platform::GameObject*> requiredGem4s;
     std::vector<platform::GameObject*> ownedSkinImages;
-    platform::GameObject* notEnoughTokensText = nullptr;  // a label with an animation player
-    platform::GameObject* readyForBuyCountImage = nullptr;
-    platform::Label* readyForBuyCountText = nullptr;
     // The first: the price in that gem is covered; the second: it is not.
     std::array<std::string, 2> stateSprites{"price.covered", "price.missing"};
-    // The string tables; without them a text shows its entry name.
-    const platform::Localization* localization = nullptr;
 
     void Start() override;
     void SkinCheck();

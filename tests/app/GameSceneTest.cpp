@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "app/DefaultContent.h"
@@ -30,7 +31,9 @@
 #include "progression/Cannon.h"
 #include "progression/CannonController.h"
 #include "progression/MapManager.h"
+#include "progression/ScoreManager.h"
 #include "progression/SkillManager.h"
+#include "progression/SkinManager.h"
 #include "services/AdManager.h"
 #include "services/Analytics.h"
 
@@ -167,6 +170,25 @@ TEST_F(GameSceneTest, FirstLaunchShowsTheStartScreenWithAFreshRecord) {
     // The balance labels read the fresh record.
     EXPECT_EQ(scene.UiElement("tokenText")->GetComponent<platform::Label>()->text, "50");
     EXPECT_EQ(scene.UiElement("damageText")->GetComponent<platform::Label>()->text, "1");
+}
+
+// A wiring line deleted from the assembly leaves its reference unset; the assembly's last step
+// then stops with the names of all of them, instead of a start screen with a high score of 0.
+TEST_F(GameSceneTest, AReferenceLeftUnsetStopsTheAssemblyNamingIt) {
+    GameScene& scene = Launch();
+    EXPECT_NO_THROW(GameScene::RequireEveryReference(scene.scene()));
+
+    scene.gameManager->highScoreText = nullptr;
+    scene.scoreManager->gem3Text = nullptr;
+    scene.skinManager->readyForBuyCountText = nullptr;
+    try {
+        GameScene::RequireEveryReference(scene.scene());
+        FAIL() << "three unset references went unnoticed";
+    } catch (const std::logic_error& unset) {
+        EXPECT_STREQ(unset.what(),
+                     "GameScene: references left unset: GameManager.highScoreText, "
+                     "ScoreManager.gem3Text, SkinManager.readyForBuyCountText");
+    }
 }
 
 // The content's rules are what the game plays by: the difficulty of the first game and the

@@ -38,8 +38,9 @@ TEST_F(GameManagerTest, FirstLaunchShowsTheStartScreenAndCountsTheSession) {
 
     EXPECT_TRUE(game.startPanel->activeSelf());
     for (platform::GameObject* hidden :
-         {game.endPanel, game.cannonsPanel, game.shopPanel, game.pausedPanel, game.settingsPanel,
-          game.pauseButton, game.inGameSkillsButton, game.inGameMapButton}) {
+         {game.endPanel.get(), game.cannonsPanel.get(), game.shopPanel.get(),
+          game.pausedPanel.get(), game.settingsPanel.get(), game.pauseButton.get(),
+          game.inGameSkillsButton.get(), game.inGameMapButton.get()}) {
         EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
     }
     EXPECT_TRUE(game.reviveButton->activeSelf());

@@ -200,14 +200,14 @@ class GameScene {
     }
 
     void BuildSettings() {
-        auto slider = [this](const char* name, platform::GameObject*& field) {
+        auto slider = [this](const char* name, platform::Reference<platform::GameObject>& field) {
             platform::GameObject& object = Object(name);
             auto& widget = object.AddComponent<platform::Slider>();
             widget.SetRange(0.0f, 10.0f);
             field = &object;
             return &widget;
         };
-        auto toggle = [this](const char* name, platform::GameObject*& field) {
+        auto toggle = [this](const char* name, platform::Reference<platform::GameObject>& field) {
             platform::GameObject& object = Object(name);
             field = &object;
             return &object.AddComponent<platform::Toggle>();
@@ -218,7 +218,7 @@ class GameScene {
         skyToggle = toggle("SkyToggle", game->setting3dBgToggle);
         speedToggle = toggle("SpeedToggle", game->settingsAutoSpeedClickToggle);
         // The bindings of the scene: every change of a control calls its handler.
-        skyvolley::GameManager* controller = game;
+        const platform::Ref<skyvolley::GameManager> controller(game);
         musicSlider->AddListener([controller](float) { controller->SettingSliderMusicOnChange(); });
         effectSlider->AddListener(
             [controller](float) { controller->SettingSliderEffectsOnChange(); });

@@ -65,11 +65,11 @@ void UiBuilder::BuildCounterBar(GameObject& hud) {
 }
 
 void UiBuilder::BuildPlayButtons(GameObject& hud) {
-    Control* control = bind_.control;
+    const platform::Ref<Control> control(bind_.control);
     GameObject& speed = ButtonFor("SpeedButton", &hud, {940, 1780, 120, 120}, "button.speed",
                                   "SpeedButton", [control] {
-                                      if (control != nullptr) {
-                                          control->SpeedButton();
+                                      if (Control* aiming = control.Get()) {
+                                          aiming->SpeedButton();
                                       }
                                   });
     speed.SetActive(false);

@@ -40,10 +40,10 @@ void UiBuilder::SliderRow(GameObject& card, std::string name, std::string field,
     slider.SetWholeNumbers(true, false);
     slider.SetValue(kSliderMax, false);
     slider.handlerName = std::move(handlerName);
-    GameManager* game = bind_.game;
+    const platform::Ref<GameManager> game(bind_.game);
     slider.AddListener([game, onChange](float) {
-        if (game != nullptr) {
-            (game->*onChange)();
+        if (GameManager* target = game.Get()) {
+            (target->*onChange)();
         }
     });
     Name(std::move(field), object);
@@ -57,10 +57,10 @@ void UiBuilder::ToggleRow(GameObject& card, std::string name, std::string field,
     AddImage(object, "toggle.switch");
     auto& toggle = object.AddComponent<platform::Toggle>();
     toggle.handlerName = "SettingToggleOnChange";
-    GameManager* game = bind_.game;
+    const platform::Ref<GameManager> game(bind_.game);
     toggle.AddListener([game](bool) {
-        if (game != nullptr) {
-            game->SettingToggleOnChange();
+        if (GameManager* target = game.Get()) {
+            target->SettingToggleOnChange();
         }
     });
     Name(std::move(field), object);

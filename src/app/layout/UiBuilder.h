@@ -11,6 +11,7 @@
 #include "flow/GameManager.h"
 #include "platform/Color.h"
 #include "platform/GameObject.h"
+#include "platform/Lifetime.h"
 #include "platform/Scene.h"
 #include "platform/render/AnimationPlayer.h"
 #include "platform/ui/Button.h"
@@ -162,11 +163,12 @@ class UiBuilder {
              std::move(caption), 32.0f, true);
     }
 
-    // A handler that calls a GameManager operation.
+    // A handler that calls a GameManager operation. It holds the controller weakly: a control
+    // pressed after the controller has gone does nothing.
     std::function<void()> Game(void (GameManager::*operation)()) {
-        return [game = bind_.game, operation] {
-            if (game != nullptr) {
-                (game->*operation)();
+        return [game = platform::Ref<GameManager>(bind_.game), operation] {
+            if (GameManager* target = game.Get()) {
+                (target->*operation)();
             }
         };
     }
