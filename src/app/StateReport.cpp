@@ -1,10 +1,13 @@
 #include "app/StateReport.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "app/GameScene.h"
 #include "flow/GameManager.h"
+#include "looks/AimingGuide.h"
+#include "platform/Collider.h"
 #include "platform/GameObject.h"
 #include "platform/ui/WidgetState.h"
 #include "playfield/Control.h"
@@ -71,6 +74,22 @@ ReplyJson DescribeFieldObject(const platform::GameObject& object) {
     return entry;
 }
 
+// The aiming guide's first hit: where it touches, and the name and tag of what it touches;
+// null while the guide is hidden or its path touches nothing.
+ReplyJson DescribeGuideHit(GameScene& game) {
+    const std::optional<TrajectoryPath> guide = ShownAimingGuide(game);
+    if (!guide || !guide->hit || guide->hitCollider == nullptr) {
+        return nullptr;
+    }
+    const platform::GameObject& touched = guide->hitCollider->gameObject();
+    ReplyJson hit;
+    hit["x"] = ReportNumber(guide->hitPoint.x);
+    hit["y"] = ReportNumber(guide->hitPoint.y);
+    hit["name"] = touched.name();
+    hit["tag"] = touched.tag();
+    return hit;
+}
+
 ReplyJson DescribeElement(const platform::GameObject& object) {
     const platform::WidgetState widget = platform::DescribeWidget(object);
     ReplyJson entry;
@@ -127,6 +146,7 @@ ReplyJson DescribeState(GameScene& game) {
     if (game.pivot != nullptr) {
         state["angle"] = ReportNumber(game.pivot->eulerAngles().z);
     }
+    state["guideHit"] = DescribeGuideHit(game);
     DescribeFlags(game, state);
     DescribeAiming(game.control, state);
     DescribeRoundCycle(game.objectDestroyer, state);

@@ -6,6 +6,7 @@
 #include "app/GameScene.h"
 #include "app/Templates.h"
 #include "flow/GameManager.h"
+#include "looks/AimingGuide.h"
 #include "looks/Looks.h"
 #include "looks/TrajectoryGuide.h"
 #include "platform/Log.h"
@@ -175,31 +176,10 @@ void SceneRenderer::DrawSky(GameScene& scene) {
 
 // The guide follows the pivot and shows the flight of the active cannon's ball.
 void SceneRenderer::DrawGuide(GameScene& scene) {
-    const GameManager* game = scene.gameManager;
-    const platform::GameObject* pivot = scene.pivot;
-    if (game == nullptr || pivot == nullptr || game->trajectory == nullptr ||
-        !game->trajectory->activeInHierarchy()) {
-        return;
+    if (const std::optional<TrajectoryPath> path = ShownAimingGuide(scene)) {
+        DrawTrajectory(renderer_, CameraOf(scene), *path, scene.content().field.ballRadius,
+                       scene.scene().time().unscaledTime());
     }
-    const GameContent& content = scene.content();
-    float bulletSpeed = content.cannons.empty() ? 0.0f : content.cannons.front().bulletSpeed;
-    if (scene.control != nullptr && scene.control->activeCannon != nullptr &&
-        scene.control->activeCannon->CannonBulletSpeed > 0.0f) {
-        bulletSpeed = scene.control->activeCannon->CannonBulletSpeed;
-    }
-    TrajectoryLaunch launch;
-    launch.origin = pivot->position();
-    launch.direction = pivot->TransformDirection(platform::Vector3::Up());
-    // A shot is a force for one fixed step: velocity = force x step / mass.
-    launch.speed =
-        bulletSpeed * platform::Time::kFixedDeltaTime / std::max(content.field.ballMass, 1e-3f);
-    launch.maxSpeed = content.rules.maxVelocity;
-    launch.radius = content.field.ballRadius;
-    launch.layerMask = FieldLayers::kAllButBalls;
-    launch.step = platform::Time::kFixedDeltaTime;
-    const TrajectoryPath path = TraceTrajectory(scene.physics(), launch);
-    DrawTrajectory(renderer_, CameraOf(scene), path, content.field.ballRadius,
-                   scene.scene().time().unscaledTime());
 }
 
 bool SaveScreenshot(GameScene& scene, const std::filesystem::path& file, int width, int height,

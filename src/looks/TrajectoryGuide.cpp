@@ -21,6 +21,8 @@ constexpr float kDotRadiusFar = 4.0f;
 constexpr float kMarchSpeed = 0.5f;  // units per second the dots drift along the path
 // A step shorter than this (a ball at rest) is not worth a cast.
 constexpr float kSmallestSegment = 1e-5f;
+// Float noise must not put a frame's cap one step late.
+constexpr float kCapSlack = 1e-5f;
 
 }  // namespace
 
@@ -36,12 +38,10 @@ TrajectoryPath TraceTrajectory(const platform::PhysicsWorld& physics,
     const float step = std::max(launch.step, 1e-3f);
     const int maxSteps =
         static_cast<int>(std::ceil(launch.maxLength / std::max(launch.speed * step, 1e-3f))) * 4;
+    float sinceCap = 0.0f;
     for (int i = 0; i < maxSteps && path.length < launch.maxLength; ++i) {
         velocity += gravity * step;
         velocity.z = 0.0f;
-        if (launch.maxSpeed > 0.0f && velocity.Magnitude() > launch.maxSpeed) {
-            velocity = velocity.Normalized() * launch.maxSpeed;
-        }
         const Vector3 move = velocity * step;
         const float distance = move.Magnitude();
         if (distance < kSmallestSegment) {
@@ -52,7 +52,9 @@ TrajectoryPath TraceTrajectory(const platform::PhysicsWorld& physics,
         if (cast.hit) {
             path.hit = true;
             path.hitCenter = position + move / distance * cast.distance;
+            path.hitPoint = cast.point;
             path.hitNormal = cast.normal;
+            path.hitCollider = cast.collider;
             path.length += cast.distance;
             path.points.push_back(path.hitCenter);
             return path;
@@ -60,6 +62,13 @@ TrajectoryPath TraceTrajectory(const platform::PhysicsWorld& physics,
         position += move;
         path.length += distance;
         path.points.push_back(position);
+        sinceCap += step;
+        if (sinceCap + kCapSlack >= launch.capInterval) {
+            sinceCap = std::max(0.0f, sinceCap - launch.capInterval);
+            if (launch.maxSpeed > 0.0f && velocity.Magnitude() > launch.maxSpeed) {
+                velocity = velocity.Normalized() * launch.maxSpeed;
+            }
+        }
     }
     return path;
 }

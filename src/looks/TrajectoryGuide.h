@@ -6,6 +6,7 @@
 #include "platform/Vector3.h"
 
 namespace platform {
+class Collider;
 class PhysicsWorld;
 class Renderer2D;
 class Camera;
@@ -22,7 +23,10 @@ struct TrajectoryLaunch {
     float maxSpeed = 0.0f;        // the balls' speed cap; 0 for none
     float radius = 0.1f;          // the ball's
     std::uint16_t layerMask = 0xFFFF;
-    float step = 0.02f;       // seconds per step: the physics' fixed step
+    float step = 0.02f;  // seconds per step: the physics' fixed step
+    // Game seconds between two speed caps: the balls cap their speed once a frame, after the
+    // frame's physics steps; 0 caps at every step.
+    float capInterval = 0.0f;
     float maxLength = 16.0f;  // units of path at most
 };
 
@@ -30,13 +34,15 @@ struct TrajectoryPath {
     std::vector<platform::Vector3> points;  // the ball's centre, from the origin on
     bool hit = false;
     platform::Vector3 hitCenter;  // the ball's centre as it first touches something
+    platform::Vector3 hitPoint;   // where it touches the surface
     platform::Vector3 hitNormal;
+    const platform::Collider* hitCollider = nullptr;  // what it touches
     float length = 0.0f;
 };
 
 // Integrates the flight as the physics does (velocity first, then position, each fixed step;
-// speed capped as the balls cap it) and sweeps the ball's circle along each step's segment,
-// stopping at the first collider in the mask. Triggers are not in the way.
+// speed capped as the balls cap it, once a frame) and sweeps the ball's circle along each step's
+// segment, stopping at the first collider in the mask. Triggers are not in the way.
 TrajectoryPath TraceTrajectory(const platform::PhysicsWorld& physics,
                                const TrajectoryLaunch& launch);
 

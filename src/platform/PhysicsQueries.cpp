@@ -22,6 +22,44 @@ bool Accepts(const QueryFilter& filter, const Collider& collider) {
            (filter.layerMask & LayerBit(collider.layer())) != 0 && collider.isSimulated();
 }
 
+// The point of a shape's core (a polygon without its skin) nearest to a point, and how far.
+b2DistanceOutput NearestOnShape(const b2Shape& shape, const b2Transform& placed, b2Vec2 point) {
+    b2CircleShape dot;
+    dot.m_radius = 0.0f;
+    b2DistanceInput query;
+    query.proxyA.Set(&shape, 0);
+    query.proxyB.Set(&dot, 0);
+    query.transformA = placed;
+    query.transformB.Set(point, 0.0f);
+    query.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &query);
+    return output;
+}
+
+enum class CastStart { Clear, MovingIn, MovingOut, Inside };
+
+// How a swept circle starts against a shape. The engine keeps a thin skin around polygons and
+// its own shape cast finds nothing for a circle that starts within it, although the circle is
+// only touching the face and about to move through it; such a start counts as a hit at once
+// when the circle moves into the face. Only a circle whose centre starts inside the shape is
+// ignored.
+CastStart StartAgainst(const b2Shape& shape, const b2Transform& placed, b2Vec2 centre, float radius,
+                       b2Vec2 heading) {
+    const b2DistanceOutput nearest = NearestOnShape(shape, placed, centre);
+    const float surface = shape.m_radius;  // the skin of a polygon, the radius of a circle
+    if (nearest.distance <= surface) {
+        return CastStart::Inside;
+    }
+    if (nearest.distance - surface - radius > b2_linearSlop) {
+        return CastStart::Clear;
+    }
+    const b2Vec2 outward = (1.0f / nearest.distance) * (centre - nearest.pointA);
+    return b2Dot(outward, heading) < 0.0f ? CastStart::MovingIn : CastStart::MovingOut;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -95,8 +133,11 @@ RaycastResult PhysicsWorld::CircleCast(Vector3 origin, float radius, Vector3 dir
     bounds.upperBound = b2Max(start, start + translation) + margin;
     const std::vector<b2Fixture*>& candidates = impl_->QueryCandidates(bounds);
 
+    // The engine's shape cast stops one skin short of where its contacts begin (the skin around
+    // polygons, and the same margin between circles); swept that much wider, the cast stops
+    // where a ball moving along it would first touch.
     b2CircleShape circle;
-    circle.m_radius = radius;
+    circle.m_radius = radius + b2_polygonRadius;
     b2ShapeCastInput input;
     input.proxyB.Set(&circle, 0);
     input.transformB.Set(start, 0.0f);
@@ -108,16 +149,20 @@ RaycastResult PhysicsWorld::CircleCast(Vector3 origin, float radius, Vector3 dir
             continue;
         }
         const b2Transform& placed = fixture->GetBody()->GetTransform();
-        if (b2TestOverlap(fixture->GetShape(), 0, &circle, 0, placed, input.transformB)) {
-            continue;  // the circle starts inside it
-        }
-        input.proxyA.Set(fixture->GetShape(), 0);
-        input.transformA = placed;
-        b2ShapeCastOutput output;
-        if (!b2ShapeCast(&output, &input)) {
+        const CastStart begins = StartAgainst(*fixture->GetShape(), placed, start, radius, heading);
+        if (begins == CastStart::Inside || begins == CastStart::MovingOut) {
             continue;
         }
-        const float distance = output.lambda * maxDistance;
+        float distance = 0.0f;  // touching and moving in: hit where it stands
+        if (begins == CastStart::Clear) {
+            input.proxyA.Set(fixture->GetShape(), 0);
+            input.transformA = placed;
+            b2ShapeCastOutput output;
+            if (!b2ShapeCast(&output, &input)) {
+                continue;
+            }
+            distance = output.lambda * maxDistance;
+        }
         if (nearest == nullptr || distance < result.distance ||
             (distance == result.distance && collider->id_ < result.collider->id_)) {
             nearest = fixture;
@@ -133,18 +178,8 @@ RaycastResult PhysicsWorld::CircleCast(Vector3 origin, float radius, Vector3 dir
     // The surface point and normal from the closest points between the shape and the circle's
     // centre where the cast stopped.
     const b2Vec2 stop = start + result.distance * heading;
-    b2CircleShape centre;
-    centre.m_radius = 0.0f;
-    b2DistanceInput closest;
-    closest.proxyA.Set(nearest->GetShape(), 0);
-    closest.proxyB.Set(&centre, 0);
-    closest.transformA = nearest->GetBody()->GetTransform();
-    closest.transformB.Set(stop, 0.0f);
-    closest.useRadii = false;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput output;
-    b2Distance(&output, &cache, &closest);
+    const b2DistanceOutput output =
+        NearestOnShape(*nearest->GetShape(), nearest->GetBody()->GetTransform(), stop);
     b2Vec2 normal = stop - output.pointA;
     if (normal.Normalize() <= b2_epsilon) {
         normal = -heading;

@@ -72,7 +72,8 @@ class PhysicsWorld : public SceneSystem {
     void OnFixedStep(Scene& scene, float step) override;
 
     // Queries see the colliders as the last fixed step left them; colliders added since are not
-    // there yet. Casts ignore colliders they start inside.
+    // there yet. Casts ignore colliders they start inside (a circle cast: whose centre starts
+    // inside) and those they start touching and move away from.
     RaycastResult Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                           const QueryFilter& filter = {}) const;
     // A circle of the given radius swept from origin along direction: the first collider it

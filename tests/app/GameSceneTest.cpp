@@ -15,10 +15,13 @@
 #include "app/UiLayout.h"
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManager.h"
+#include "looks/AimingGuide.h"
 #include "platform/Collider.h"
+#include "platform/ContactInfo.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/TempPrefs.h"
+#include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -46,6 +49,30 @@ constexpr std::string_view kFirstLoginText =
     R"({"Items":[{"Coin":50,"Gem1":0,"Gem2":0,"Gem3":0,"Gem4":0,"ActiveCannon":1,)"
     R"("HaveCannons":[1],"SoundMusic":1.0,"SoundEffect":1.0,"EffectsOpen":true,)"
     R"("AutoSpeedButtonClick":false,"Background3d":false}]})";
+
+// Notes the first thing a ball touches, where, and how far the ball went before it.
+class FirstTouch : public platform::Component {
+  public:
+    void Start() override { last_ = gameObject().position(); }
+    void Update() override {
+        if (collider == nullptr) {
+            travelled += platform::Distance(last_, gameObject().position());
+            last_ = gameObject().position();
+        }
+    }
+    void OnCollisionEnter(const platform::ContactInfo& contact) override {
+        if (collider == nullptr && contact.contactCount > 0) {
+            collider = contact.otherCollider;
+            point = contact.GetContact(0).point;
+        }
+    }
+    const platform::Collider* collider = nullptr;
+    platform::Vector3 point;
+    double travelled = 0.0;
+
+  private:
+    platform::Vector3 last_;
+};
 
 // A point of the screen over the play field with no control on it.
 constexpr platform::UiVector kOpenField{540.0f, 1000.0f};
@@ -557,6 +584,80 @@ TEST_F(GameSceneTest, FlightsOfALostGameAreNotCredited) {
     EXPECT_EQ(after.Coin, before.Coin);
     EXPECT_EQ(after.Gem1 + after.Gem2 + after.Gem3 + after.Gem4,
               before.Gem1 + before.Gem2 + before.Gem3 + before.Gem4);
+}
+
+// The guide shows where the ball will go: for random angles on the fields of real games, the
+// first thing the guide touches is the first thing the fired ball touches, and at the same
+// place give or take a ball's radius. A ball that only grazes a corner is seen touching by the
+// physics at the end of a fixed step, up to one step's travel past the corner: such grazes may
+// lie that much further apart. The worst case is written to the output.
+TEST_F(GameSceneTest, TheAimingGuideFirstTouchesWhatTheBallFirstTouches) {
+    constexpr int kSeeds = 4;
+    constexpr int kVolleysPerSeed = 60;
+    // At the speed cap a ball moves this far in one fixed step.
+    const double kOneStepOfTravel =
+        content.rules.maxVelocity * platform::Time::kFixedDeltaTime + content.field.ballRadius;
+    double worst = 0.0;
+    float worstAngle = 0.0f;
+    int compared = 0;
+    int closeEnough = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        test_support::ResetClassWideGameState();
+        platform::Random::Seed(static_cast<std::uint64_t>(seed));
+        GameScene& scene = Launch();
+        StartGame();
+        RunFor(0.8);
+        for (int volley = 0; volley < kVolleysPerSeed; ++volley) {
+            if (scene.gameManager->gameIsOver) {
+                ASSERT_TRUE(RunUntil([&] { return Shown("endPanel"); }, 2.0));
+                ASSERT_TRUE(ButtonNamed("RestartButton").Press());
+                StartGame();
+                RunFor(0.8);
+            }
+            const float angle = volley == 0 ? 180.0f : platform::Random::Range(110.0f, 250.0f);
+            AimAt(angle);
+            const std::optional<TrajectoryPath> guide = ShownAimingGuide(scene);
+            ASSERT_TRUE(guide.has_value()) << "the guide shows while aiming";
+            const int round = Round();
+            Fire();
+            std::vector<platform::GameObject*> balls =
+                scene.scene().FindGameObjectsWithTag("Bullet");
+            ASSERT_EQ(balls.size(), 1u);
+            const auto& touch = balls.front()->AddComponent<FirstTouch>();
+            const platform::Ref<const FirstTouch> probe(touch);
+            ASSERT_TRUE(RunUntil([&] { return !probe || probe->collider != nullptr; }, 30.0));
+            if (!probe) {
+                // The ball fell through a gap to the catcher without touching anything.
+                EXPECT_FALSE(guide->hit) << angle << " degrees: the guide showed a hit";
+            } else if (!guide->hit) {
+                // The guide's path ends before the ball's first touch.
+                EXPECT_GT(probe->travelled + kOneStepOfTravel, guide->length)
+                    << angle << " degrees: the guide missed the "
+                    << probe->collider->gameObject().name();
+            } else {
+                ++compared;
+                EXPECT_EQ(guide->hitCollider, probe->collider)
+                    << angle << " degrees: the guide touches "
+                    << guide->hitCollider->gameObject().name() << ", the ball "
+                    << probe->collider->gameObject().name();
+                const double apart = platform::Distance(guide->hitPoint, probe->point);
+                EXPECT_LE(apart, kOneStepOfTravel) << angle << " degrees";
+                closeEnough += apart <= content.field.ballRadius ? 1 : 0;
+                if (apart > worst) {
+                    worst = apart;
+                    worstAngle = angle;
+                }
+            }
+            ASSERT_TRUE(RunUntil([&] { return Round() != round; }, 60.0));
+            RunFor(0.8);  // the field rises into its next place
+        }
+    }
+    EXPECT_GE(compared, 200);
+    EXPECT_GE(closeEnough, compared * 99 / 100) << "hits within a ball's radius";
+    RecordProperty("worstDistance", std::to_string(worst));
+    RecordProperty("worstAngle", std::to_string(worstAngle));
+    std::cout << "guide against ball, " << compared << " hits: worst " << worst << " apart at "
+              << worstAngle << " degrees\n";
 }
 
 // Volleys at random angles across the whole aiming range, game after game: every ball must

@@ -305,6 +305,7 @@ TEST(HeadlessRunnerTest, StateListsTheGameInAFixedOrder) {
                                                "gameTime",
                                                "timeScale",
                                                "angle",
+                                               "guideHit",
                                                "gameStart",
                                                "gameIsOver",
                                                "gamePaused",
@@ -333,6 +334,16 @@ TEST(HeadlessRunnerTest, StateListsTheGameInAFixedOrder) {
     EXPECT_EQ(state["angle"], 180.0);
     EXPECT_EQ(state["difficultLevel"], 0.58);
     EXPECT_EQ(state["roundCounterer"], 1);
+    // Aiming is open, so the guide shows; straight down it meets the first row or, through a
+    // gap, nothing.
+    const ReplyJson& guideHit = state["guideHit"];
+    if (!guideHit.is_null()) {
+        EXPECT_TRUE(guideHit["x"].is_number() && guideHit["y"].is_number()) << guideHit.dump();
+        EXPECT_TRUE(guideHit["name"].is_string()) << guideHit.dump();
+        EXPECT_EQ(guideHit["tag"], "Obstacle") << guideHit.dump();
+    }
+    session.Do("shoot 180");
+    EXPECT_TRUE(session.Do("state")["guideHit"].is_null()) << "no guide during a volley";
 
     // The first row: blocks with their numbers, chests and pickups, each with its place.
     ASSERT_FALSE(state["objects"].empty());

@@ -128,8 +128,10 @@ TEST_F(TrajectoryTest, EndsAtItsLengthWhenNothingIsInTheWay) {
     EXPECT_FALSE(path.hit);
     EXPECT_NEAR(path.length, 6.0f, 0.15f);
     for (std::size_t i = 1; i < path.points.size(); ++i) {
-        // Never faster than the cap: no step covers more than the cap allows.
-        EXPECT_LE(platform::Distance(path.points[i - 1], path.points[i]), 5.0f * 0.02f + 1e-4f);
+        // Capped as the balls cap themselves, after the step: no step covers more than the cap
+        // and one step's gravity allow.
+        EXPECT_LE(platform::Distance(path.points[i - 1], path.points[i]),
+                  (5.0f + 9.81f * 0.02f) * 0.02f + 1e-4f);
     }
 }
 

@@ -535,6 +535,31 @@ TEST_F(PhysicsQueryTest, CircleCastAgainstACircleGivesTheNormalBetweenTheCentres
     EXPECT_NEAR(Distance(hit.point, {3, 3.3f, 0}), 0.5f, 1e-3f);
 }
 
+// A path swept in short casts, as the aiming guide sweeps a ball's flight, must stop at the
+// face it reaches whichever step ends just short of it: within the engine's skin around the
+// box, too.
+TEST_F(PhysicsQueryTest, CircleCastsInStepsStopAtTheFaceWhereverAStepEnds) {
+    constexpr float kStep = 0.32f;
+    constexpr float kTouching = 2.25f;  // the centre of a 0.25 circle against "near" at x 2.5
+    for (float phase = 0.0f; phase < kStep; phase += 0.0005f) {
+        float x = kTouching - 4.0f * kStep - phase;
+        platform::RaycastResult hit;
+        for (int step = 0; step < 8 && !hit; ++step) {
+            hit = physics.CircleCast({x, 0, 0}, 0.25f, {1, 0, 0}, kStep);
+            if (!hit) {
+                x += kStep;
+            }
+        }
+        ASSERT_TRUE(hit) << "a path ending " << phase << " short of a step went through";
+        EXPECT_EQ(hit.collider->gameObject().name(), "near");
+        EXPECT_NEAR(x + hit.distance, kTouching, 0.015f) << phase;
+        EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+    }
+    // Touching the face and moving away from it, or along it, finds nothing there.
+    EXPECT_FALSE(physics.CircleCast({kTouching - 0.004f, 0, 0}, 0.25f, {-1, 0, 0}, 1.0f));
+    EXPECT_FALSE(physics.CircleCast({kTouching, -0.3f, 0}, 0.25f, {0, 1, 0}, 0.6f));
+}
+
 TEST_F(PhysicsQueryTest, CastsIgnoreWhatTheyStartInAndOddInput) {
     EXPECT_EQ(physics.CircleCast({3, 0, 0}, 0.1f, {1, 0, 0}, 10.0f).collider->gameObject().name(),
               "far");
