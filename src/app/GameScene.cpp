@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/SoundBank.h"
 #include "app/Templates.h"
 #include "app/UiLayout.h"
 #include "flow/AnimationManager.h"
@@ -246,6 +247,11 @@ void GameScene::BuildPivot() {
 
 void GameScene::BuildManagers() {
     audioManager = &Single<AudioManager>(scene_, "AudioManager");
+    std::vector<std::string> shots;
+    for (const GameContent::CannonEntry& entry : content_.cannons) {
+        shots.push_back(entry.fireSound);
+    }
+    SoundBank::Load(*audioManager, shots);
     scoreManager = &Single<ScoreManager>(scene_, "ScoreManager");
     skinManager = &Single<SkinManager>(scene_, "SkinManager");
     skillManager = &Single<SkillManager>(scene_, "SkillManager");

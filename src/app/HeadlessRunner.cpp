@@ -26,6 +26,7 @@
 #include "progression/SkillManager.h"
 #include "services/AdManager.h"
 #include "services/Analytics.h"
+#include "sound/AudioManager.h"
 
 namespace skyvolley {
 
@@ -146,17 +147,12 @@ ReplyJson DescribeGame(const Bot::GameResult& result) {
 }  // namespace
 
 const HeadlessRunner::Command HeadlessRunner::kCommands[] = {
-    {"tap", &HeadlessRunner::Tap},
-    {"touch", &HeadlessRunner::Touch},
-    {"shoot", &HeadlessRunner::Shoot},
-    {"wait", &HeadlessRunner::Wait},
-    {"round", &HeadlessRunner::Round},
-    {"state", &HeadlessRunner::State},
-    {"prefs", &HeadlessRunner::Prefs},
-    {"set-pref", &HeadlessRunner::SetPref},
-    {"events", &HeadlessRunner::Events},
-    {"bot", &HeadlessRunner::RunBot},
-    {"screenshot", &HeadlessRunner::Screenshot},
+    {"tap", &HeadlessRunner::Tap},       {"touch", &HeadlessRunner::Touch},
+    {"shoot", &HeadlessRunner::Shoot},   {"wait", &HeadlessRunner::Wait},
+    {"round", &HeadlessRunner::Round},   {"state", &HeadlessRunner::State},
+    {"prefs", &HeadlessRunner::Prefs},   {"set-pref", &HeadlessRunner::SetPref},
+    {"events", &HeadlessRunner::Events}, {"sounds", &HeadlessRunner::Sounds},
+    {"bot", &HeadlessRunner::RunBot},    {"screenshot", &HeadlessRunner::Screenshot},
     {"quit", &HeadlessRunner::Quit},
 };
 
@@ -464,6 +460,30 @@ ReplyJson HeadlessRunner::Events(const Words& arguments, std::string_view) {
     }
     ReplyJson reply = Ok("events");
     reply["events"] = std::move(events);
+    return reply;
+}
+
+// What the sound component played since the last call, and whether the music is on.
+ReplyJson HeadlessRunner::Sounds(const Words& arguments, std::string_view) {
+    if (!arguments.empty()) {
+        return Fail("sounds", "usage: sounds");
+    }
+    ReplyJson sounds = ReplyJson::array();
+    ReplyJson reply = Ok("sounds");
+    if (AudioManager* audio = game_->audioManager) {
+        const AudioManager::Report report = audio->TakeReport();
+        for (const AudioManager::Play& play : report.plays) {
+            ReplyJson entry;
+            entry["source"] = play.source;
+            entry["volume"] = ReportNumber(play.volume);
+            entry["time"] = ReportNumber(play.time);
+            sounds.push_back(std::move(entry));
+        }
+        reply["dropped"] = report.dropped;
+        reply["musicPlaying"] = audio->musicPlaying();
+        reply["musicVolume"] = ReportNumber(audio->musicVolume());
+    }
+    reply["sounds"] = std::move(sounds);
     return reply;
 }
 

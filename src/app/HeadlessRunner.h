@@ -85,6 +85,7 @@ class HeadlessRunner {
     ReplyJson Prefs(const Words& arguments, std::string_view line);
     ReplyJson SetPref(const Words& arguments, std::string_view line);
     ReplyJson Events(const Words& arguments, std::string_view line);
+    ReplyJson Sounds(const Words& arguments, std::string_view line);
     ReplyJson RunBot(const Words& arguments, std::string_view line);
     ReplyJson Screenshot(const Words& arguments, std::string_view line);
     ReplyJson Quit(const Words& arguments, std::string_view line);

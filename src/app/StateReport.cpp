@@ -17,6 +17,7 @@
 #include "progression/MapManager.h"
 #include "progression/ScoreManager.h"
 #include "progression/SkillManager.h"
+#include "sound/AudioManager.h"
 
 namespace skyvolley {
 
@@ -30,6 +31,9 @@ void DescribeFlags(GameScene& game, ReplyJson& state) {
         state["gameIsOver"] = game.gameManager->gameIsOver;
     }
     state["gamePaused"] = GameManager::gamePaused;
+    if (game.audioManager != nullptr) {
+        state["soundIsOn"] = game.audioManager->soundIsOn;
+    }
     state["skillButtonPressed"] = GameManager::skillButtonPressed;
     state["mapButtonPressed"] = GameManager::mapButtonPressed;
 }

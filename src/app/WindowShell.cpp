@@ -13,6 +13,7 @@
 #include "looks/SceneRenderer.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/ui/UiGeometry.h"
 
 namespace skyvolley {
@@ -249,10 +250,13 @@ bool WindowShell::HandleEvent(const SDL_Event& event) {
 void WindowShell::HandleWindowEvent(const SDL_Event& event) {
     // Losing the focus lifts every finger, so a drag in progress does not fire when it returns.
     game_->touches().HandleSdlEvent(event, CurrentMapping());
+    // A window in the background is silent, as a phone game is; the sound comes back with the
+    // focus (the music only if the game still wants it: a paused game keeps it paused).
     switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
             minimised_ = true;
+            platform::AudioMixer::SetSuspended(true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -260,7 +264,11 @@ void WindowShell::HandleWindowEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             minimised_ = false;
             return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            platform::AudioMixer::SetSuspended(false);
+            return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            platform::AudioMixer::SetSuspended(true);
             break;
         default:
             return;

@@ -21,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
+#include "platform/audio/AudioMixer.h"
 
 namespace {
 
@@ -62,19 +63,29 @@ std::uint64_t ChooseSeed(const LaunchOptions& options) {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-// Sound is not worth refusing to start over: without an audio device the game plays silently.
 bool InitSdl() {
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         SayError(std::string("cannot start SDL video: ") + SDL_GetError());
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        platform::Log::Line(std::string("Audio: no sound device, playing silently (") +
-                            SDL_GetError() + ")");
-    }
     return true;
 }
+
+// Sound is not worth refusing to start over: without an audio device the game plays silently,
+// and says so once.
+class AudioSession {
+  public:
+    AudioSession() {
+        std::string error;
+        if (!platform::AudioMixer::Open(error)) {
+            platform::Log::Line("Audio: no sound device, playing silently (" + error + ")");
+        }
+    }
+    ~AudioSession() { platform::AudioMixer::Close(); }
+    AudioSession(const AudioSession&) = delete;
+    AudioSession& operator=(const AudioSession&) = delete;
+};
 
 // Opens the log and the preference store in the data folder; both are closed by the destructor.
 class DataSession {
@@ -201,8 +212,12 @@ int Run(const LaunchOptions& options) {
         return kExitFailure;
     }
     std::istream& commands = options.ScriptIsStdin() ? std::cin : scriptFile;
-    const int exitCode =
-        options.headless ? RunHeadless(options, seed, commands) : RunWindow(options);
+    int exitCode = kExitOk;
+    {
+        // The game and its clips go before the device does.
+        const AudioSession audio;
+        exitCode = options.headless ? RunHeadless(options, seed, commands) : RunWindow(options);
+    }
     SDL_Quit();
     return exitCode;
 }

@@ -4,31 +4,24 @@
 
 #include "flow/DatabaseHelper.h"
 #include "platform/Random.h"
+#include "platform/Time.h"
 
 namespace skyvolley {
 namespace {
 
 constexpr float kCastleImpactCooldownSeconds = 0.35f;
 
-constexpr std::array<std::string_view, 7> kRoundVoiceLines{
-    "heroYeahVoice",          "heroPerfectVoice",  "heroILoveYouVoice", "heroLovelyVoice",
-    "heroThisIsTooEasyVoice", "heroGreatJobVoice", "heroBomBabySound"};
-constexpr std::array<std::string_view, 3> kBuyCannonVoiceLines{"heroOkeyVoice", "heroPerfectVoice",
-                                                               "heroNowTryThisVoice"};
-constexpr std::array<std::string_view, 3> kGameStartVoiceLines{
-    "heroAreYouReadyVoice", "heroDestroyThemVoice", "heroAttackVoice"};
-constexpr std::array<std::string_view, 2> kGameOverVoiceLines{"heroGameOverVoice",
-                                                              "heroIdontLikeThisVoice"};
+using enum SoundSource;
 
-// The line numbered `pick`, or nothing for a number the table has no line for (a length set
-// higher than the table in the scene).
-template <std::size_t N>
-std::string_view LineOf(const std::array<std::string_view, N>& lines, int pick) {
-    if (pick < 0 || static_cast<std::size_t>(pick) >= N) {
-        return {};
-    }
-    return lines[static_cast<std::size_t>(pick)];
-}
+constexpr std::array kRoundVoiceLines{heroYeahVoice,   heroPerfectVoice,       heroILoveYouVoice,
+                                      heroLovelyVoice, heroThisIsTooEasyVoice, heroGreatJobVoice,
+                                      heroBomBabySound};
+constexpr std::array kBuyCannonVoiceLines{heroOkeyVoice, heroPerfectVoice, heroNowTryThisVoice};
+constexpr std::array kGameStartVoiceLines{heroAreYouReadyVoice, heroDestroyThemVoice,
+                                          heroAttackVoice};
+constexpr std::array kGameOverVoiceLines{heroGameOverVoice, heroIdontLikeThisVoice};
+constexpr std::array kObstacleDestroyedSounds{objackleDestroyedSound1, objackleDestroyedSound2,
+                                              objackleDestroyedSound3};
 
 UserModel RecordOrFirstLogin() {
     return DatabaseHelper::GetUserModel().value_or(DatabaseHelper::FirstLoginRecord());
@@ -42,33 +35,59 @@ void AudioManager::Start() {
 
 void AudioManager::SetSoundVolume() {
     const UserModel record = RecordOrFirstLogin();
-    musicVolume_ = record.SoundMusic;
-    effectVolume_ = record.SoundEffect;
+    for (std::size_t index = 0; index < kSoundSourceCount; ++index) {
+        const auto source = static_cast<SoundSource>(index);
+        sources_[index].SetVolume(source == backgroundMusic ? record.SoundMusic
+                                                            : record.SoundEffect);
+    }
 }
 
 void AudioManager::PlayBackgroundMusic() {
     if (soundIsOn) {
+        Source(backgroundMusic).Play();
         musicPlaying_ = true;
     }
 }
 
 void AudioManager::StopBackgroundMusic() {
+    Source(backgroundMusic).Pause();
     musicPlaying_ = false;
 }
 
-void AudioManager::PlayEffect(std::string_view source) {
-    if (soundIsOn && !source.empty()) {
-        // Only the recent past is kept, so a long autoplay session does not grow without end.
-        if (played_.size() >= kPlayedHistory) {
-            played_.erase(played_.begin(), played_.begin() + kPlayedHistory / 2);
-        }
-        played_.emplace_back(source);
-        auto counted = playCounts_.find(source);
-        if (counted == playCounts_.end()) {
-            counted = playCounts_.emplace(std::string(source), 0).first;
-        }
-        ++counted->second;
+void AudioManager::PlayEffect(SoundSource source) {
+    if (soundIsOn) {
+        PlayAndRecord(Source(source), SoundSourceName(source));
     }
+}
+
+void AudioManager::PlayAndRecord(platform::AudioSource& source, std::string_view name) {
+    source.Play();
+    Record(name, source.volume());
+}
+
+void AudioManager::Record(std::string_view name, float volume) {
+    // Only the recent past is kept, so a long autoplay session does not grow without end.
+    if (played_.size() >= kPlayedHistory) {
+        played_.erase(played_.begin(), played_.begin() + kPlayedHistory / 2);
+    }
+    played_.emplace_back(name);
+    if (unreported_.size() >= kUnreportedLimit) {
+        unreported_.pop_front();
+        ++dropped_;
+    }
+    unreported_.push_back({std::string(name), volume, time().time()});
+    auto counted = playCounts_.find(name);
+    if (counted == playCounts_.end()) {
+        counted = playCounts_.emplace(std::string(name), 0).first;
+    }
+    ++counted->second;
+}
+
+AudioManager::Report AudioManager::TakeReport() {
+    Report report{{unreported_.begin(), unreported_.end()}, dropped_};
+    unreported_.clear();
+    dropped_ = 0;
+    return report;
 }
 
 int AudioManager::playCount(std::string_view source) const {
@@ -76,82 +95,89 @@ int AudioManager::playCount(std::string_view source) const {
     return counted != playCounts_.end() ? counted->second : 0;
 }
 
+void AudioManager::SetShotSource(const std::string& name, platform::AudioSource source) {
+    shotSources_[name] = std::move(source);
+}
+
+const platform::AudioSource* AudioManager::ShotSource(std::string_view name) const {
+    const auto found = shotSources_.find(name);
+    return found != shotSources_.end() ? &found->second : nullptr;
+}
+
 void AudioManager::CoinSound() {
-    PlayEffect("coinSound");
+    PlayEffect(coinSound);
 }
 void AudioManager::ScoreSound() {
-    PlayEffect("scoreSound");
+    PlayEffect(scoreSound);
 }
 void AudioManager::DeathSound() {
-    PlayEffect("deathSound");
+    PlayEffect(deathSound);
 }
 void AudioManager::ButtonClickSound() {
-    PlayEffect("buttonClickSound");
+    PlayEffect(buttonClickSound);
 }
 void AudioManager::SkinSwitchSound() {
-    PlayEffect("skinSwitchSound");
+    PlayEffect(skinSwitchSound);
 }
 void AudioManager::SkinSwitchPanelSound() {
-    PlayEffect("skinSwitchPanelSound");
+    PlayEffect(skinSwitchPanelSound);
 }
 void AudioManager::ChestOpenSound() {
-    PlayEffect("chestOpenSound");
+    PlayEffect(chestOpenSound);
 }
 void AudioManager::PlusBulletImpactSound() {
-    PlayEffect("plusBulletImpactSound");
+    PlayEffect(plusBulletImpactSound);
 }
 void AudioManager::CollectGemSound() {
-    PlayEffect("collectGemSound");
+    PlayEffect(collectGemSound);
 }
 void AudioManager::Skill1Sound() {
-    PlayEffect("skill1Sound");
+    PlayEffect(skill1Sound);
 }
 void AudioManager::Skill3Sound() {
-    PlayEffect("skill3Sound");
+    PlayEffect(skill3Sound);
 }
 void AudioManager::Skill4Sound() {
-    PlayEffect("skill4Sound");
+    PlayEffect(skill4Sound);
 }
 void AudioManager::SkillPanelSound() {
-    PlayEffect("skillPanelOpenSound");
+    PlayEffect(skillPanelOpenSound);
 }
 void AudioManager::MapPanelSound() {
-    PlayEffect("mapPanelSound");
+    PlayEffect(mapPanelSound);
 }
 void AudioManager::MapChangeSound() {
-    PlayEffect("mapChangeSound");
+    PlayEffect(mapChangeSound);
 }
 void AudioManager::CoinVoice() {
-    PlayEffect("heroCoinsSound");
+    PlayEffect(heroCoinsSound);
 }
 
 void AudioManager::Skill2Sound() {
-    PlayEffect("skill2Sound");
-    PlayEffect("heroIncomingVoice");
+    PlayEffect(skill2Sound);
+    PlayEffect(heroIncomingVoice);
 }
 
 void AudioManager::NotEnoughTokenSound() {
     if (!soundIsOn) {
         return;
     }
-    PlayEffect("notEnoughTokenSound");
-    PlayEffect(platform::Random::Range(0, 2) == 1 ? "heroNoVoice" : "heroOopsVoice");
+    PlayEffect(notEnoughTokenSound);
+    PlayEffect(platform::Random::Range(0, 2) == 1 ? heroNoVoice : heroOopsVoice);
 }
 
 void AudioManager::PlayObtackleDestroyedSound() {
     if (!soundIsOn) {
         return;
     }
-    static constexpr std::array<std::string_view, 3> kSources{
-        "objackleDestroyedSound1", "objackleDestroyedSound2", "objackleDestroyedSound3"};
-    PlayEffect(kSources[static_cast<std::size_t>(platform::Random::Range(0, 3))]);
+    PlayEffect(kObstacleDestroyedSounds[static_cast<std::size_t>(platform::Random::Range(0, 3))]);
 }
 
 void AudioManager::PlayCastleImpactSound() {
     if (!soundIsOn || !castleImpactCooldownReady_) {
         return;
     }
-    PlayEffect("castleImpactSound");
+    PlayEffect(castleImpactSound);
     castleImpactCooldownReady_ = false;
     StartCoroutine(CastleImpactCooldown());
 }
@@ -162,7 +188,7 @@ platform::Routine AudioManager::CastleImpactCooldown() {
 }
 
 void AudioManager::CastleImpactSoundFix() {
-    castleImpactPitch_ = 1.0f;
+    Source(castleImpactSound).SetPitch(1.0f);
 }
 
 void AudioManager::PlayShootSound(std::string_view sound) {
@@ -170,8 +196,13 @@ void AudioManager::PlayShootSound(std::string_view sound) {
     if (!soundIsOn) {
         return;
     }
-    lastShootVolume_ = record.SoundEffect;
-    PlayEffect(sound);
+    // A cannon whose shot the assembly did not provide still keeps its volume, silently.
+    auto shot = shotSources_.find(sound);
+    if (shot == shotSources_.end()) {
+        shot = shotSources_.emplace(std::string(sound), platform::AudioSource{}).first;
+    }
+    shot->second.SetVolume(record.SoundEffect);
+    PlayAndRecord(shot->second, sound);
 }
 
 int AudioManager::PickVoiceLine(int highestLine, int& lastPick) {
@@ -184,24 +215,30 @@ int AudioManager::PickVoiceLine(int highestLine, int& lastPick) {
     return candidate;
 }
 
+// A length set higher than the table in the scene gives lines that say nothing.
+void AudioManager::PlayLine(std::span<const SoundSource> lines, int pick) {
+    if (pick >= 0 && static_cast<std::size_t>(pick) < lines.size()) {
+        PlayEffect(lines[static_cast<std::size_t>(pick)]);
+    }
+}
+
 void AudioManager::BuyCannonVoice() {
     if (soundIsOn) {
-        PlayEffect(LineOf(kBuyCannonVoiceLines,
-                          PickVoiceLine(buyCannonVoicesLength, buyCannonVoicesLastNumber)));
+        PlayLine(kBuyCannonVoiceLines,
+                 PickVoiceLine(buyCannonVoicesLength, buyCannonVoicesLastNumber));
     }
 }
 
 void AudioManager::GameStartVoice() {
     if (soundIsOn) {
-        PlayEffect(LineOf(kGameStartVoiceLines,
-                          PickVoiceLine(gameStartVoiceLength, gameStartVoiceLastNumber)));
+        PlayLine(kGameStartVoiceLines,
+                 PickVoiceLine(gameStartVoiceLength, gameStartVoiceLastNumber));
     }
 }
 
 void AudioManager::GameOverVoice() {
     if (soundIsOn) {
-        PlayEffect(LineOf(kGameOverVoiceLines,
-                          PickVoiceLine(gameOverVoiceLenght, gameOverVoiceLastNumber)));
+        PlayLine(kGameOverVoiceLines, PickVoiceLine(gameOverVoiceLenght, gameOverVoiceLastNumber));
     }
 }
 
@@ -220,7 +257,7 @@ void AudioManager::RoundVoice() {
     }
     roundVoiceLast2Number = roundVoiceLastNumber;
     roundVoiceLastNumber = candidate;
-    PlayEffect(LineOf(kRoundVoiceLines, candidate));
+    PlayLine(kRoundVoiceLines, candidate);
 }
 
 }  // namespace skyvolley

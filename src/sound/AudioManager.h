@@ -1,21 +1,26 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Routine.h"
+#include "platform/audio/AudioSource.h"
+#include "sound/SoundSources.h"
 
 namespace skyvolley {
 
-// Plays every sound of the game. Other components call its operations; it never decides by
-// itself when to play.
-//
-// The audio output is not wired in yet: every source that plays is recorded by name (the
-// names of the sources as the scene knows them: "coinSound", "heroYeahVoice", ...) with the
-// volumes the player set, which is what the output will be driven from.
+// Plays every sound of the game: its own sources (SoundSources.h) and, on request, the active
+// cannon's shot. Other components call its operations; it never decides by itself when to play.
+// The scene assembly gives it its sources; a source without a clip plays nothing, so the game
+// runs the same with no audio device. Every sound it plays is also written down (name, volume,
+// game time) for the tests and the headless runner.
 class AudioManager : public platform::Component {
   public:
     bool soundIsOn = true;
@@ -60,36 +65,65 @@ class AudioManager : public platform::Component {
     void BuyCannonVoice();
     void GameStartVoice();
     void GameOverVoice();
+    // `sound` names a cannon's shot (its CannonFireSound).
     void PlayShootSound(std::string_view sound);
     void CastleImpactSoundFix();
 
-    // What was played, oldest first (names of the sources), for tests and the runner.
-    // The most recent sounds played (at most kPlayedHistory), oldest first.
+    // The sources, set by the scene assembly.
+    platform::AudioSource& Source(SoundSource source) {
+        return sources_[static_cast<std::size_t>(source)];
+    }
+    const platform::AudioSource& Source(SoundSource source) const {
+        return sources_[static_cast<std::size_t>(source)];
+    }
+    // The shot of every cannon, under the name its catalogue entry gives.
+    void SetShotSource(const std::string& name, platform::AudioSource source);
+    // nullptr for a name no cannon has played or been given.
+    const platform::AudioSource* ShotSource(std::string_view name) const;
+
+    // One sound as it started.
+    struct Play {
+        std::string source;
+        float volume = 0.0f;
+        double time = 0.0;  // game time
+    };
+    // The sounds played since the last call, oldest first; at most kUnreportedLimit are kept,
+    // and `dropped` counts the older ones that made way.
+    struct Report {
+        std::vector<Play> plays;
+        std::size_t dropped = 0;
+    };
+    static constexpr std::size_t kUnreportedLimit = 4096;
+    Report TakeReport();
+
+    // The most recent sounds played (at most kPlayedHistory names of sources), oldest first.
     static constexpr std::size_t kPlayedHistory = 512;
     const std::vector<std::string>& played() const { return played_; }
     void ClearPlayed() { played_.clear(); }
     // How often a source has played since the scene started; not trimmed like played().
     int playCount(std::string_view source) const;
+    // The music is on as far as the game is concerned (started and not paused since).
     bool musicPlaying() const { return musicPlaying_; }
-    float musicVolume() const { return musicVolume_; }
-    float effectVolume() const { return effectVolume_; }
-    float lastShootVolume() const { return lastShootVolume_; }
-    float castleImpactPitch() const { return castleImpactPitch_; }
+    float musicVolume() const { return Source(SoundSource::backgroundMusic).volume(); }
+    float effectVolume() const { return Source(SoundSource::coinSound).volume(); }
     bool castleImpactCooldownReady() const { return castleImpactCooldownReady_; }
 
   private:
-    void PlayEffect(std::string_view source);
+    void PlayEffect(SoundSource source);
+    void PlayAndRecord(platform::AudioSource& source, std::string_view name);
+    void Record(std::string_view name, float volume);
+    void PlayLine(std::span<const SoundSource> lines, int pick);
     // One remembered line: line 0 at once unless it was the last, else a fresh draw.
     int PickVoiceLine(int highestLine, int& lastPick);
     platform::Routine CastleImpactCooldown();
 
+    std::array<platform::AudioSource, kSoundSourceCount> sources_;
+    std::map<std::string, platform::AudioSource, std::less<>> shotSources_;
     std::vector<std::string> played_;
+    std::deque<Play> unreported_;
+    std::size_t dropped_ = 0;
     std::map<std::string, int, std::less<>> playCounts_;
     bool musicPlaying_ = false;
-    float musicVolume_ = 1.0f;
-    float effectVolume_ = 1.0f;
-    float lastShootVolume_ = 0.0f;
-    float castleImpactPitch_ = 1.0f;
     bool castleImpactCooldownReady_ = true;
 };
 

@@ -309,6 +309,7 @@ TEST(HeadlessRunnerTest, StateListsTheGameInAFixedOrder) {
                                                "gameStart",
                                                "gameIsOver",
                                                "gamePaused",
+                                               "soundIsOn",
                                                "skillButtonPressed",
                                                "mapButtonPressed",
                                                "countOfBalls",

@@ -84,7 +84,8 @@ TEST_F(AudioManagerTest, VolumesComeFromTheRecordAndShotsFollowTheEffectVolume) 
     record.SoundEffect = 0.7f;
     DatabaseHelper::SetUserModel(record);
     audio.PlayShootSound("cannon1Fire");  // without SetSoundVolume
-    EXPECT_FLOAT_EQ(audio.lastShootVolume(), 0.7f);
+    ASSERT_NE(audio.ShotSource("cannon1Fire"), nullptr);
+    EXPECT_FLOAT_EQ(audio.ShotSource("cannon1Fire")->volume(), 0.7f);
     EXPECT_EQ(audio.played().back(), "cannon1Fire");
 }
 

@@ -1,0 +1,49 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL_mixer.h>
+
+#include "platform/audio/AudioMixer.h"
+
+namespace platform {
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, Kind kind,
+                                           std::string& error) {
+    if (!AudioMixer::IsOpen()) {
+        error = "no audio device is open";
+        return nullptr;
+    }
+    if (kind == Kind::Sample) {
+        Mix_Chunk* sample = Mix_LoadWAV(file.c_str());
+        if (sample == nullptr) {
+            error = file.string() + ": " + Mix_GetError();
+            return nullptr;
+        }
+        return std::shared_ptr<AudioClip>(new AudioClip(kind, sample, nullptr));
+    }
+    Mix_Music* stream = Mix_LoadMUS(file.c_str());
+    if (stream == nullptr) {
+        error = file.string() + ": " + Mix_GetError();
+        return nullptr;
+    }
+    return std::shared_ptr<AudioClip>(new AudioClip(kind, nullptr, stream));
+}
+
+AudioClip::~AudioClip() {
+    if (sample_ != nullptr) {
+        Mix_FreeChunk(sample_);  // halts the channels that still play it
+    }
+    if (stream_ != nullptr) {
+        AudioMixer::Forget(stream_);
+        Mix_FreeMusic(stream_);
+    }
+}
+
+double AudioClip::seconds() const {
+    const AudioMixer::Format format = AudioMixer::DeviceFormat();
+    if (sample_ == nullptr || format.bytesPerFrame == 0 || format.rate == 0) {
+        return 0.0;
+    }
+    return static_cast<double>(sample_->alen) / format.bytesPerFrame / format.rate;
+}
+
+}  // namespace platform
