@@ -1,5 +1,6 @@
 #include "app/HeadlessRunner.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -26,6 +27,8 @@
 #include "platform/TouchFeed.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
+#include "playfield/Control.h"
+#include "sound/MixerSession.h"
 
 namespace {
 
@@ -400,6 +403,95 @@ TEST(HeadlessRunnerTest, EventsListTheAnalyticsEventsWithoutTimes) {
         ReplyJson::parse(R"({"name":"yeni_round","parameter":"RoundSayisi","value":1})");
     EXPECT_NE(std::find(events.begin(), events.end(), started), events.end()) << events.dump();
     EXPECT_NE(std::find(events.begin(), events.end(), firstRound), events.end());
+}
+
+// The sounds of a game as the player meets them, through the real mixer (dummy driver).
+class HeadlessRunnerSoundTest : public ::testing::Test {
+  protected:
+    std::vector<ReplyJson> Played(std::string_view source) {
+        std::vector<ReplyJson> found;
+        for (const ReplyJson& play : last_["sounds"]) {
+            if (play["source"] == source) {
+                found.push_back(play);
+            }
+        }
+        return found;
+    }
+    const ReplyJson& Sounds() {
+        last_ = session.Do("sounds");
+        return last_;
+    }
+
+    test_support::MixerSession mixer;
+    RunnerSession session;
+    ReplyJson last_;
+};
+
+TEST_F(HeadlessRunnerSoundTest, SoundsListsWhatPlayedSinceTheLastCallWithVolumeAndGameTime) {
+    session.StartGame();
+    Sounds();
+    ASSERT_EQ(Played("buttonClickSound").size(), 1u) << last_.dump();
+    EXPECT_EQ(Played("buttonClickSound")[0]["volume"], 1.0);
+    EXPECT_TRUE(Played("buttonClickSound")[0]["time"].is_number());
+    EXPECT_EQ(Played("heroDestroyThemVoice").size() + Played("heroAttackVoice").size(), 1u)
+        << "the first start line is never line 0";
+    EXPECT_EQ(last_["musicPlaying"], true);
+    EXPECT_EQ(last_["dropped"], 0);
+    EXPECT_TRUE(Sounds()["sounds"].empty()) << "each sound is reported once";
+}
+
+TEST_F(HeadlessRunnerSoundTest, VolleysOfTwentyShootTwentyShotsAndKnockAtMostEvery035Seconds) {
+    session.StartGame();
+    skyvolley::Control& aiming = *session.runner().game().control;
+    std::vector<ReplyJson> impacts;
+    std::size_t hits = 0;
+    for (int volley = 0; volley < 6 && hits <= impacts.size() + 5; ++volley) {
+        aiming.countOfBalls = 20;
+        aiming.UpdateBalls();
+        Sounds();
+        session.Do("shoot " + std::to_string(120 + 25 * (volley % 5)));
+        const bool over = session.Do("round")["result"] == "end";
+        Sounds();
+        EXPECT_EQ(Played("cannonShot1").size(), 20u) << "volley " << volley;
+        for (const ReplyJson& impact : Played("castleImpactSound")) {
+            impacts.push_back(impact);
+        }
+        hits += Played("scoreSound").size();
+        if (over) {
+            break;
+        }
+    }
+    ASSERT_GT(hits, impacts.size() + 5) << "hits close together, so the cooldown has work";
+    for (std::size_t i = 1; i < impacts.size(); ++i) {
+        EXPECT_GE(impacts[i]["time"].get<double>() - impacts[i - 1]["time"].get<double>(),
+                  0.35 - 1e-3);
+    }
+}
+
+TEST_F(HeadlessRunnerSoundTest, TheMusicPausesWithTheGameAndTheSoundSwitchShowsInState) {
+    session.StartGame();
+    session.Do("tap PauseButton");
+    EXPECT_EQ(Sounds()["musicPlaying"], false);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    session.Do("tap ResumeButton");
+    EXPECT_EQ(Sounds()["musicPlaying"], true);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+
+    // The sound switch, from the settings of the start screen.
+    session.Do("tap PauseButton");
+    session.Do("tap HomeButton");
+    EXPECT_EQ(session.Do("state")["soundIsOn"], true);
+    session.Do("tap SettingsButton");
+    session.Do("tap AudioButton");
+    EXPECT_EQ(session.Do("state")["soundIsOn"], false);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    Sounds();
+    session.Do("tap SettingsBackButton");
+    EXPECT_TRUE(Sounds()["sounds"].empty()) << "a switched-off game clicks no button";
+    session.Do("tap SettingsButton");
+    session.Do("tap AudioButton");
+    EXPECT_EQ(session.Do("state")["soundIsOn"], true);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
 }
 
 TEST(HeadlessRunnerTest, BotPlaysWholeGamesAndReportsEach) {

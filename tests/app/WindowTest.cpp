@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,6 +30,8 @@
 #include "progression/SkillManager.h"
 #include "services/AdManager.h"
 #include "services/Analytics.h"
+#include "sound/AudioManager.h"
+#include "sound/MixerSession.h"
 
 namespace {
 
@@ -143,6 +147,44 @@ TEST_F(WindowShellTest, LosingFocusOutsideAGameInPlayPausesNothing) {
     EXPECT_EQ(PausesLogged(), 0u);
 }
 
+// A shell whose scene plays through the real mixer (dummy driver), with the game's clips.
+class WindowSoundTest : public WindowShellTest {
+  protected:
+    void SetUp() override {
+        mixer_.emplace();
+        WindowShellTest::SetUp();
+    }
+    void TearDown() override {
+        WindowShellTest::TearDown();
+        mixer_.reset();
+    }
+    std::optional<test_support::MixerSession> mixer_;
+};
+
+TEST_F(WindowSoundTest, TheBackgroundIsSilentAndTheFocusBringsTheSoundBack) {
+    // The start screen: the music plays and nothing pauses the game.
+    ASSERT_EQ(Mix_PlayingMusic(), 1);
+    for (const Uint8 away : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+        shell_->HandleEvent(WindowEvent(away));
+        EXPECT_EQ(Mix_PausedMusic(), 1);
+        shell_->HandleEvent(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+        EXPECT_EQ(Mix_PausedMusic(), 1) << "shown again, but not yet in focus";
+        shell_->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        EXPECT_EQ(Mix_PausedMusic(), 0);
+    }
+
+    // In a game, losing the focus pauses it; the focus brings the effects back, but the music
+    // waits for the resume button, as the pause wants.
+    Tap("StartButton");
+    shell_->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    ASSERT_TRUE(PausePanelShown());
+    shell_->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(platform::AudioMixer::IsSuspended());
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    Tap("ResumeButton");
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+}
+
 TEST_F(WindowShellTest, ResumingGameStillPausesWhenFocusGoes) {
     Tap("StartButton");
     Tap("PauseButton");
@@ -216,7 +258,8 @@ class RealWindowTest : public ::testing::Test {
     }
 
     // The game in a window on the test's display, its data and log in the scratch folder.
-    std::unique_ptr<test_support::ChildProcess> StartGame(std::vector<std::string> flags) {
+    std::unique_ptr<test_support::ChildProcess> StartGame(
+        std::vector<std::string> flags, const std::string& audioDriver = "dummy") {
         std::vector<std::string> arguments = {SKYVOLLEY_BINARY, "--data-dir", DataDir().string(),
                                               "--seed", "3"};
         arguments.insert(arguments.end(), flags.begin(), flags.end());
@@ -229,7 +272,7 @@ class RealWindowTest : public ::testing::Test {
                                         (asan != nullptr ? ":" : "") + "detect_leaks=0";
         const auto environment =
             test_support::EnvironmentWith({{"DISPLAY", server_->display()},
-                                           {"SDL_AUDIODRIVER", "dummy"},
+                                           {"SDL_AUDIODRIVER", audioDriver},
                                            {"ASAN_OPTIONS", asanOptions}},
                                           {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
         auto game = std::make_unique<test_support::ChildProcess>(arguments, environment,
@@ -268,6 +311,20 @@ TEST_F(RealWindowTest, AutoplayPlaysInTheWindowAndQuitsCleanlyWhenTimeIsUp) {
     EXPECT_NE(log.find("yeni_round"), std::string::npos) << "no round was played\n" << log;
     EXPECT_NE(log.find("Window: quitting after the time asked for"), std::string::npos) << log;
     EXPECT_GE(StoredInt(DataDir(), "PlayCount"), 1);
+}
+
+TEST_F(RealWindowTest, WithNoSoundDeviceTheGameSaysSoOnceAndPlaysOn) {
+    auto game = StartGame({"--autoplay", "--quit-after", "4"}, "no-such-audio-driver");
+    EXPECT_EQ(game->Wait(90s), 0) << Output();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Audio: no sound device, playing silently"), std::string::npos) << log;
+    std::size_t audioLines = 0;
+    for (std::size_t at = log.find("Audio:"); at != std::string::npos;
+         at = log.find("Audio:", at + 1)) {
+        ++audioLines;
+    }
+    EXPECT_EQ(audioLines, 1u) << log;
+    EXPECT_NE(log.find("oyunu_baslatti"), std::string::npos) << "the game never started\n" << log;
 }
 
 TEST_F(RealWindowTest, SigtermDuringPlayQuitsCleanlyAndKeepsWhatWasPlayed) {

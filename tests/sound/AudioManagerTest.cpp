@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "flow/DatabaseHelper.h"
 #include "platform/Random.h"
@@ -89,25 +91,54 @@ TEST_F(AudioManagerTest, VolumesComeFromTheRecordAndShotsFollowTheEffectVolume) 
     EXPECT_EQ(audio.played().back(), "cannon1Fire");
 }
 
-TEST_F(AudioManagerTest, OneLinePickersAlternateWithLineZero) {
-    for (int i = 0; i < 4; ++i) {
-        audio.GameOverVoice();
-    }
-    EXPECT_EQ(audio.played(),
-              (std::vector<std::string>{"heroIdontLikeThisVoice", "heroGameOverVoice",
-                                        "heroIdontLikeThisVoice", "heroGameOverVoice"}));
-    audio.ClearPlayed();
-    for (int i = 0; i < 6; ++i) {
-        audio.BuyCannonVoice();
-    }
-    for (std::size_t i = 0; i < audio.played().size(); ++i) {
-        if (i % 2 == 1) {
-            EXPECT_EQ(audio.played()[i], "heroOkeyVoice");
-        } else {
-            EXPECT_NE(audio.played()[i], "heroOkeyVoice");
+// The pickers that remember one line: from launch on, a line other than 0, then line 0, then
+// again a line other than 0, and so on, whatever the random source draws.
+struct PickerCase {
+    const char* name;
+    void (AudioManager::*pick)();
+    std::string lineZero;
+    std::vector<std::string> others;
+};
+
+class OneLinePickerTest : public AudioManagerTest,
+                          public ::testing::WithParamInterface<PickerCase> {};
+
+TEST_P(OneLinePickerTest, AlternatesBetweenTheOtherLinesAndLineZero) {
+    const PickerCase& picker = GetParam();
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+        AudioManager& fresh = scene.CreateObject("Fresh").AddComponent<AudioManager>();
+        platform::Random::Seed(seed);
+        for (int call = 0; call < 6; ++call) {
+            (fresh.*picker.pick)();
+        }
+        ASSERT_EQ(fresh.played().size(), 6u);
+        for (std::size_t i = 0; i < 6; ++i) {
+            const std::string& line = fresh.played()[i];
+            if (i % 2 == 1) {
+                EXPECT_EQ(line, picker.lineZero) << "seed " << seed << ", call " << i;
+            } else {
+                EXPECT_NE(std::find(picker.others.begin(), picker.others.end(), line),
+                          picker.others.end())
+                    << line << ", seed " << seed << ", call " << i;
+            }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pickers, OneLinePickerTest,
+                         ::testing::Values(PickerCase{"BuyCannon",
+                                                      &AudioManager::BuyCannonVoice,
+                                                      "heroOkeyVoice",
+                                                      {"heroPerfectVoice", "heroNowTryThisVoice"}},
+                                           PickerCase{"GameStart",
+                                                      &AudioManager::GameStartVoice,
+                                                      "heroAreYouReadyVoice",
+                                                      {"heroDestroyThemVoice", "heroAttackVoice"}},
+                                           PickerCase{"GameOver",
+                                                      &AudioManager::GameOverVoice,
+                                                      "heroGameOverVoice",
+                                                      {"heroIdontLikeThisVoice"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioManagerTest, RoundLinesNeverRepeatTheTwoBeforeAndEveryThirdIsYeah) {
     for (int i = 0; i < 200; ++i) {

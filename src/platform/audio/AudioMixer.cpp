@@ -4,15 +4,15 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/Log.h"
 
 namespace platform {
 namespace {
 
-constexpr int kVoiceTag = 1;
-constexpr int kEffectTag = 2;
 constexpr int kFirstVoiceChannel = 0;
 constexpr int kFirstEffectChannel = AudioMixer::kVoiceChannels;
 constexpr int kChannelCount = AudioMixer::kVoiceChannels + AudioMixer::kEffectChannels;
@@ -26,6 +26,10 @@ struct MixerState {
     Mix_Music* music = nullptr;
     bool musicWanted = false;
     bool musicStarted = false;
+    // When each channel last started a sound, counted in sounds, not milliseconds: SDL_mixer's
+    // own "oldest" goes by the millisecond, and a volley starts many sounds in one.
+    std::array<std::uint64_t, kChannelCount> startedAt{};
+    std::uint64_t soundsStarted = 0;
 };
 
 MixerState& State() {
@@ -56,25 +60,33 @@ void ApplyMusic() {
     state.musicStarted = true;
 }
 
+// A free channel of the group, or the one whose sound started first.
+int ChannelFor(AudioMixer::Group group) {
+    const MixerState& state = State();
+    const int first = group == AudioMixer::Group::Voice ? kFirstVoiceChannel : kFirstEffectChannel;
+    const int end = group == AudioMixer::Group::Voice ? kFirstEffectChannel : kChannelCount;
+    int oldest = first;
+    for (int channel = first; channel < end; ++channel) {
+        if (Mix_Playing(channel) == 0) {
+            return channel;
+        }
+        if (state.startedAt[static_cast<std::size_t>(channel)] <
+            state.startedAt[static_cast<std::size_t>(oldest)]) {
+            oldest = channel;
+        }
+    }
+    return oldest;
+}
+
 bool Fail(std::string& error, const std::string& what) {
     error = what + ": " + Mix_GetError();
     return false;
 }
 
+// The first kVoiceChannels channels are the voices', the rest the effects' (ChannelFor).
 bool SetUpChannels(std::string& error) {
     if (Mix_AllocateChannels(kChannelCount) != kChannelCount) {
         return Fail(error, "cannot allocate the mixing channels");
-    }
-    // Reserved channels are never handed out for "any free channel", so only the voice group
-    // plays on them.
-    if (Mix_ReserveChannels(AudioMixer::kVoiceChannels) != AudioMixer::kVoiceChannels) {
-        return Fail(error, "cannot reserve the voice channels");
-    }
-    if (Mix_GroupChannels(kFirstVoiceChannel, kFirstEffectChannel - 1, kVoiceTag) !=
-            AudioMixer::kVoiceChannels ||
-        Mix_GroupChannels(kFirstEffectChannel, kChannelCount - 1, kEffectTag) !=
-            AudioMixer::kEffectChannels) {
-        return Fail(error, "cannot group the mixing channels");
     }
     return true;
 }
@@ -147,16 +159,14 @@ int AudioMixer::Play(Mix_Chunk* sample, Group group) {
     if (!state.open || state.suspended || sample == nullptr) {
         return -1;
     }
-    const int tag = group == Group::Voice ? kVoiceTag : kEffectTag;
-    int channel = Mix_GroupAvailable(tag);
-    if (channel < 0) {
-        channel = Mix_GroupOldest(tag);
-    }
-    const int playing = Mix_PlayChannel(channel, sample, 0);
+    const int playing = Mix_PlayChannel(ChannelFor(group), sample, 0);
     if (playing < 0 && !state.reportedPlayFailure) {
         // Once is enough: a device that fails here fails for every sound.
         Log::Line(std::string("Audio: a sound does not play (") + Mix_GetError() + ")");
         state.reportedPlayFailure = true;
+    }
+    if (playing >= 0) {
+        state.startedAt[static_cast<std::size_t>(playing)] = ++state.soundsStarted;
     }
     return playing;
 }

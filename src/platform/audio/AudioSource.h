@@ -18,6 +18,7 @@ class AudioSource {
         : clip_(std::move(clip)), group_(group) {}
 
     bool hasClip() const { return clip_ != nullptr; }
+    const AudioClip* clip() const { return clip_.get(); }
 
     float volume() const { return volume_; }
     // 0 to 1, clamped. Applies at once, also to a sound that is playing.
