@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include "platform/audio/AudioMixer.h"
@@ -13,9 +14,22 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, Ki
         return nullptr;
     }
     if (kind == Kind::Sample) {
-        Mix_Chunk* sample = Mix_LoadWAV(file.c_str());
+        SDL_RWops* reader = SDL_RWFromFile(file.c_str(), "rb");
+        if (reader == nullptr) {
+            error = file.string() + ": " + SDL_GetError();
+            return nullptr;
+        }
+        // The reader is closed here rather than by the mixer, which leaves it open when the
+        // file turns out not to be a clip.
+        Mix_Chunk* sample = Mix_LoadWAV_RW(reader, 0);
+        const std::string reason = sample == nullptr ? Mix_GetError() : "";
+        if (SDL_RWclose(reader) != 0 && sample != nullptr) {
+            Mix_FreeChunk(sample);
+            error = file.string() + ": " + SDL_GetError();
+            return nullptr;
+        }
         if (sample == nullptr) {
-            error = file.string() + ": " + Mix_GetError();
+            error = file.string() + ": " + reason;
             return nullptr;
         }
         return std::shared_ptr<AudioClip>(new AudioClip(kind, sample, nullptr));
