@@ -21,12 +21,12 @@ namespace bench_support {
 
 class HeadlessSession {
   public:
-    explicit HeadlessSession(std::uint64_t seed) {
+    explicit HeadlessSession(std::uint64_t seed, const skyvolley::GameContent& content =
+                                                     test_support::DefaultContent()) {
         platform::Prefs::Open(dir_.Path() / platform::kPreferenceFileName);
         skyvolley::HeadlessRunner::Options options;
         options.seed = seed;
-        runner_ =
-            std::make_unique<skyvolley::HeadlessRunner>(test_support::DefaultContent(), options);
+        runner_ = std::make_unique<skyvolley::HeadlessRunner>(content, options);
     }
     ~HeadlessSession() {
         runner_.reset();

@@ -111,6 +111,9 @@ GameContent::Field ReadField(Section in) {
     in.Read("ballMass", field.ballMass);
     in.Read("chestSize", field.chestSize);
     in.Read("pickupRadius", field.pickupRadius);
+    in.Read("bounciness", field.bounciness);
+    in.Read("friction", field.friction);
+    in.Read("ballDrag", field.ballDrag);
     in.Finish();
     return field;
 }

@@ -33,6 +33,12 @@ struct GameContent {
         float ballMass = 1.0f;
         float chestSize = 0.6f;
         float pickupRadius = 0.3f;
+        // The one material of the balls and of everything they bounce off (blocks, chests,
+        // pickups, walls): the share of speed a bounce keeps, how much surfaces rub, and the
+        // balls' drag (linear damping, per second).
+        float bounciness = 0.8f;
+        float friction = 0.0f;
+        float ballDrag = 0.0f;
     };
     struct CannonEntry {
         int id = 0;

@@ -116,14 +116,11 @@ class UiPointerFeed : public platform::SceneSystem {
 };
 
 GameObject& StaticBox(platform::Scene& scene, std::string name, GameObject& parent, Vector3 centre,
-                      Vector3 size) {
+                      Vector3 size, const GameContent::Field& field) {
     GameObject& box = scene.CreateObject(std::move(name), &parent);
     box.SetPosition(centre);
     box.SetLocalScale(size);
-    auto& collider = box.AddComponent<platform::BoxCollider>(size);
-    collider.SetRestitution(1.0f);
-    collider.SetFriction(0.0f);
-    collider.SetLayer(FieldLayers::kField);
+    templates::MakeFieldSurface(box.AddComponent<platform::BoxCollider>(size), field);
     return box;
 }
 
@@ -307,15 +304,16 @@ void GameScene::BuildWalls(GameObject& field) {
     const float wallCentreX = geometry.wallX + geometry.wallThickness * 0.5f;
     const Vector3 wallSize{geometry.wallThickness, height, 1.0f};
     for (const float side : {-1.0f, 1.0f}) {
-        GameObject& wall = StaticBox(scene_, side < 0 ? "LeftWall" : "RightWall", field,
-                                     {side * wallCentreX, (top + bottom) * 0.5f, 0.0f}, wallSize);
+        GameObject& wall =
+            StaticBox(scene_, side < 0 ? "LeftWall" : "RightWall", field,
+                      {side * wallCentreX, (top + bottom) * 0.5f, 0.0f}, wallSize, geometry);
         wall.AddComponent<platform::MeshRenderer>().material = "wall";
     }
 
     const float width = 2.0f * (geometry.wallX + geometry.wallThickness);
     GameObject& ceiling = StaticBox(scene_, "Ceiling", field,
                                     {0.0f, geometry.ceilingY + kCeilingThickness * 0.5f, 0.0f},
-                                    {width, kCeilingThickness, 1.0f});
+                                    {width, kCeilingThickness, 1.0f}, geometry);
     ceiling.AddComponent<platform::MeshRenderer>().material = "wall";
 }
 

@@ -25,10 +25,6 @@ using platform::Scene;
 using platform::Template;
 using platform::Vector3;
 
-// Balls and the play field's objects keep the speed of a ball: no bounce is lost, nothing rubs.
-constexpr float kBouncy = 1.0f;
-constexpr float kFrictionless = 0.0f;
-
 constexpr float kHitEffectSeconds = 1.0f;
 constexpr float kBurstEffectSeconds = 1.2f;
 constexpr float kMuzzleEffectSeconds = 0.4f;
@@ -58,27 +54,27 @@ Template Effect(std::string name, std::string effect, float seconds) {
         };
 }
 
-void MakeSolid(platform::Collider& collider) {
-    collider.SetRestitution(kBouncy);
-    collider.SetFriction(kFrictionless);
-    collider.SetLayer(FieldLayers::kField);
-}
-
 // Everything a flying ball of either kind carries; the tag says whose volley it belongs to.
-Template BallOf(std::string tag, std::string material, float radius, float mass,
+Template BallOf(std::string tag, std::string material, const GameContent::Field& field,
                 float maxVelocity) {
     const Template coin = FlyingCoin();
+    const float radius = field.ballRadius;
+    const float mass = field.ballMass;
+    const float bounciness = field.bounciness;
+    const float friction = field.friction;
+    const float drag = field.ballDrag;
     return [=](Scene& scene) -> GameObject& {
         GameObject& ball = scene.CreateObject(tag == "Bullet" ? "Ball" : "ExtraBall");
         ball.SetTag(tag);
         ball.SetLocalScale(Uniform(2.0f * radius));
         auto& body = ball.AddComponent<platform::Rigidbody>();
         body.SetMass(mass);
+        body.SetLinearDamping(drag);
         // Fast balls must never pass through a thin block between two steps.
         body.SetBullet(true);
         auto& collider = ball.AddComponent<platform::CircleCollider>(radius);
-        collider.SetRestitution(kBouncy);
-        collider.SetFriction(kFrictionless);
+        collider.SetRestitution(bounciness);
+        collider.SetFriction(friction);
         collider.SetLayer(FieldLayers::kBall);
         collider.SetCollisionMask(FieldLayers::kAllButBalls);
         auto& flight = ball.AddComponent<Collision>();
@@ -92,6 +88,14 @@ Template BallOf(std::string tag, std::string material, float radius, float mass,
 }
 
 }  // namespace
+
+// The physics keeps the larger bounciness and the mean friction of two touching colliders;
+// with one material for everything a bounce keeps exactly the field's share of speed.
+void MakeFieldSurface(platform::Collider& collider, const GameContent::Field& field) {
+    collider.SetRestitution(field.bounciness);
+    collider.SetFriction(field.friction);
+    collider.SetLayer(FieldLayers::kField);
+}
 
 Template HitEffect() {
     return Effect("HitEffect", "hit", kHitEffectSeconds);
@@ -113,7 +117,7 @@ Template Block(const GameContent::Field& field, const GameRules& rules, const Bl
     const float size = field.blockSize;
     const Template burst = BurstEffect();
     const GemOdds gemOdds = rules.gemOdds;
-    return [size, look, burst, gemOdds](Scene& scene) -> GameObject& {
+    return [size, look, burst, gemOdds, field](Scene& scene) -> GameObject& {
         GameObject& root = scene.CreateObject("Block");
         auto& clips = root.AddComponent<platform::AnimationPlayer>();
         clips.defaultClip = "DamagedAnim";
@@ -122,7 +126,7 @@ Template Block(const GameContent::Field& field, const GameRules& rules, const Bl
         body.SetTag("Obstacle");
         body.SetLocalScale(Uniform(size));
         auto& collider = body.AddComponent<platform::BoxCollider>(Vector3{size, size, size});
-        MakeSolid(collider);
+        MakeFieldSurface(collider, field);
         auto& mesh = body.AddComponent<platform::MeshRenderer>();
         mesh.shape = look.shape;
         mesh.tint = look.tint;
@@ -140,14 +144,14 @@ Template Block(const GameContent::Field& field, const GameRules& rules, const Bl
 
 Template CoinChest(const GameContent::Field& field) {
     const float size = field.chestSize;
-    return [size](Scene& scene) -> GameObject& {
+    return [size, field](Scene& scene) -> GameObject& {
         GameObject& chest = scene.CreateObject("CoinChest");
         chest.SetTag("Token");
         chest.SetLocalScale(Uniform(size));
         // Turned a little for its look; a turn about y is never felt by the physics.
         chest.SetLocalEulerAngles({0.0f, 20.0f, 0.0f});
         auto& collider = chest.AddComponent<platform::BoxCollider>(Vector3{size, size, size});
-        MakeSolid(collider);
+        MakeFieldSurface(collider, field);
         auto& opening = chest.AddComponent<platform::ParticleEffect>();
         opening.effect = "chest";
         opening.duration = kChestEffectSeconds;
@@ -164,12 +168,12 @@ Template Pickup(const GameContent::Field& field, const GameRules& rules) {
     const float radius = field.pickupRadius;
     const Template extraBall = ExtraBall(field, rules);
     const Template marker = FlyUpMarker();
-    return [radius, extraBall, marker](Scene& scene) -> GameObject& {
+    return [radius, extraBall, marker, field](Scene& scene) -> GameObject& {
         GameObject& pickup = scene.CreateObject("PowerUp");
         pickup.SetTag("PowerUp");
         pickup.SetLocalScale(Uniform(kPulseRestScale));
         auto& collider = pickup.AddComponent<platform::CircleCollider>(radius);
-        MakeSolid(collider);
+        MakeFieldSurface(collider, field);
         // Blocks and chests are moved by tweens like the pickup itself; the physics engine
         // only tells the pickup that one touches it when it asks.
         collider.SetReportsKinematicContacts(true);
@@ -192,11 +196,11 @@ Template Pickup(const GameContent::Field& field, const GameRules& rules) {
 
 Template Ball(const GameContent::Field& field, const GameRules& rules,
               const std::string& material) {
-    return BallOf("Bullet", material, field.ballRadius, field.ballMass, rules.maxVelocity);
+    return BallOf("Bullet", material, field, rules.maxVelocity);
 }
 
 Template ExtraBall(const GameContent::Field& field, const GameRules& rules) {
-    return BallOf("PlusBullet", "ball.plus", field.ballRadius, field.ballMass, rules.maxVelocity);
+    return BallOf("PlusBullet", "ball.plus", field, rules.maxVelocity);
 }
 
 Template FlyingCoin() {

@@ -7,6 +7,10 @@
 #include "platform/Color.h"
 #include "platform/Scene.h"
 
+namespace platform {
+class Collider;
+}
+
 namespace skyvolley {
 
 // Physics layers of the play field. Balls pass through each other (they bounce off blocks,
@@ -31,6 +35,9 @@ struct BlockLook {
 // template that builds a fresh object tree; the numbers it needs are copied in, so a template
 // outlives the content it was made from.
 namespace templates {
+
+// Gives a collider of the play field (a wall, block, chest or pickup) the field's material.
+void MakeFieldSurface(platform::Collider& collider, const GameContent::Field& field);
 
 // Short-lived particle bursts, destroyed by whoever creates them.
 platform::Template HitEffect();     // a ball hitting a block

@@ -41,6 +41,7 @@ std::optional<TrajectoryPath> ShownAimingGuide(GameScene& scene) {
     launch.speed = ActiveBulletSpeed(scene) * platform::Time::kFixedDeltaTime /
                    std::max(content.field.ballMass, 1e-3f);
     launch.maxSpeed = content.rules.maxVelocity;
+    launch.drag = content.field.ballDrag;
     launch.radius = content.field.ballRadius;
     launch.layerMask = FieldLayers::kAllButBalls;
     launch.step = platform::Time::kFixedDeltaTime;

@@ -41,6 +41,7 @@ TrajectoryPath TraceTrajectory(const platform::PhysicsWorld& physics,
     float sinceCap = 0.0f;
     for (int i = 0; i < maxSteps && path.length < launch.maxLength; ++i) {
         velocity += gravity * step;
+        velocity = velocity * (1.0f / (1.0f + step * launch.drag));  // as the physics damps
         velocity.z = 0.0f;
         const Vector3 move = velocity * step;
         const float distance = move.Magnitude();

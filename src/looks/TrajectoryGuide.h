@@ -21,6 +21,7 @@ struct TrajectoryLaunch {
     platform::Vector3 direction;  // the line of fire; need not be of unit length
     float speed = 0.0f;           // units per second right after the push
     float maxSpeed = 0.0f;        // the balls' speed cap; 0 for none
+    float drag = 0.0f;            // the balls' linear damping, per second
     float radius = 0.1f;          // the ball's
     std::uint16_t layerMask = 0xFFFF;
     float step = 0.02f;  // seconds per step: the physics' fixed step

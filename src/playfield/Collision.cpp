@@ -33,6 +33,12 @@ constexpr float kCounterPulseSeconds = 0.1f;
 constexpr float kChestLingerSeconds = 1.0f;
 constexpr float kChestLingerPerCoin = 0.4f;
 
+// A ball at rest: within this distance of one spot for this long. Its push, in units per
+// second, is enough to slide off a block's top and no more.
+constexpr float kRestDrift = 0.1f;
+constexpr double kRestSeconds = 2.0;
+constexpr float kRestPush = 1.0f;
+
 }  // namespace
 
 void Collision::Start() {
@@ -50,6 +56,11 @@ void Collision::Update() {
     if (rb == nullptr) {
         return;
     }
+    CapSpeed();
+    NudgeIfAtRest();
+}
+
+void Collision::CapSpeed() {
     const platform::Vector3 velocity = rb->velocity();
     if (velocity.Magnitude() <= maxVelocity) {
         return;  // the cap never touches a ball at or below it, z included
@@ -59,6 +70,29 @@ void Collision::Update() {
         flat = flat.Normalized() * maxVelocity;
     }
     rb->SetVelocity(flat);
+}
+
+// Bounces lose speed, so a ball can settle for good on a block's flat top, where nothing would
+// ever move it again and its volley would never end. Only such a ball, one that has kept within
+// kRestDrift of one spot for kRestSeconds of game time (a mean speed under 0.05 units per
+// second, jitter on the block included), gets a small sideways push off it. Every other ball
+// flies as the physics moves it.
+void Collision::NudgeIfAtRest() {
+    const platform::Vector3 here = gameObject().position();
+    const double now = time().time();
+    if (!restSince_ || platform::Distance(here, restSpot_) > kRestDrift) {
+        restSpot_ = here;
+        restSince_ = now;
+        return;
+    }
+    if (now - *restSince_ < kRestSeconds) {
+        return;
+    }
+    const float side = platform::Random::Range(0, 2) == 0 ? -1.0f : 1.0f;
+    platform::Vector3 velocity = rb->velocity();
+    velocity.x += side * kRestPush;
+    rb->SetVelocity(velocity);
+    restSince_ = now;
 }
 
 void Collision::OnCollisionEnter(const platform::ContactInfo& contact) {

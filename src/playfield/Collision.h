@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/Component.h"
 #include "platform/Scene.h"
+#include "platform/Vector3.h"
 
 namespace platform {
 class Collider;
@@ -30,9 +33,14 @@ class Collision : public platform::Component {
     void MoveTokenUp(int count);
 
   private:
+    void CapSpeed();
+    void NudgeIfAtRest();
     void HitBlock(platform::GameObject& block, const platform::ContactInfo& contact);
     void OpenChest(platform::GameObject& chest, platform::Collider* chestCollider);
     int BallDamage() const;
+
+    std::optional<double> restSince_;  // game time the ball came to its current spot
+    platform::Vector3 restSpot_;
 };
 
 }  // namespace skyvolley

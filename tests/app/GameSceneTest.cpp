@@ -586,21 +586,33 @@ TEST_F(GameSceneTest, FlightsOfALostGameAreNotCredited) {
               before.Gem1 + before.Gem2 + before.Gem3 + before.Gem4);
 }
 
+// A guide path that meets a surface at a shallow angle: it skims the surface (a corner, a
+// pickup's edge) within the physics' own margin, where the engine, which looks for touches at
+// the end of each fixed step, may see the ball touch one step later or pass by.
+bool Glancing(const TrajectoryPath& guide) {
+    if (!guide.hit || guide.points.size() < 2) {
+        return false;
+    }
+    const platform::Vector3 along =
+        (guide.points.back() - guide.points[guide.points.size() - 2]).Normalized();
+    return std::fabs(along.x * guide.hitNormal.x + along.y * guide.hitNormal.y) < 0.25f;
+}
+
 // The guide shows where the ball will go: for random angles on the fields of real games, the
 // first thing the guide touches is the first thing the fired ball touches, and at the same
-// place give or take a ball's radius. A ball that only grazes a corner is seen touching by the
-// physics at the end of a fixed step, up to one step's travel past the corner: such grazes may
-// lie that much further apart. The worst case is written to the output.
+// place give or take a ball's radius. A glancing touch may land a step further along or be
+// skimmed past, rarely. The worst cases are written to the test's output.
 TEST_F(GameSceneTest, TheAimingGuideFirstTouchesWhatTheBallFirstTouches) {
-    constexpr int kSeeds = 4;
+    constexpr int kSeeds = 5;
     constexpr int kVolleysPerSeed = 60;
     // At the speed cap a ball moves this far in one fixed step.
     const double kOneStepOfTravel =
         content.rules.maxVelocity * platform::Time::kFixedDeltaTime + content.field.ballRadius;
     double worst = 0.0;
     float worstAngle = 0.0f;
+    double worstGlancing = 0.0;
     int compared = 0;
-    int closeEnough = 0;
+    int skimmed = 0;  // glancing touches the ball skimmed past
     for (int seed = 1; seed <= kSeeds; ++seed) {
         test_support::ResetClassWideGameState();
         platform::Random::Seed(static_cast<std::uint64_t>(seed));
@@ -626,46 +638,80 @@ TEST_F(GameSceneTest, TheAimingGuideFirstTouchesWhatTheBallFirstTouches) {
             const auto& touch = balls.front()->AddComponent<FirstTouch>();
             const platform::Ref<const FirstTouch> probe(touch);
             ASSERT_TRUE(RunUntil([&] { return !probe || probe->collider != nullptr; }, 30.0));
+            // A glancing touch may end one step further along, or skim past what it grazes.
+            const bool glancing = Glancing(*guide);
             if (!probe) {
                 // The ball fell through a gap to the catcher without touching anything.
-                EXPECT_FALSE(guide->hit) << angle << " degrees: the guide showed a hit";
+                if (glancing) {
+                    ++skimmed;
+                } else {
+                    EXPECT_FALSE(guide->hit) << angle << " degrees: the guide showed a hit";
+                }
             } else if (!guide->hit) {
                 // The guide's path ends before the ball's first touch.
                 EXPECT_GT(probe->travelled + kOneStepOfTravel, guide->length)
                     << angle << " degrees: the guide missed the "
                     << probe->collider->gameObject().name();
+            } else if (guide->hitCollider != probe->collider) {
+                EXPECT_TRUE(glancing) << angle << " degrees: the guide touches "
+                                      << guide->hitCollider->gameObject().name() << ", the ball "
+                                      << probe->collider->gameObject().name();
+                ++skimmed;
             } else {
                 ++compared;
-                EXPECT_EQ(guide->hitCollider, probe->collider)
-                    << angle << " degrees: the guide touches "
-                    << guide->hitCollider->gameObject().name() << ", the ball "
-                    << probe->collider->gameObject().name();
                 const double apart = platform::Distance(guide->hitPoint, probe->point);
-                EXPECT_LE(apart, kOneStepOfTravel) << angle << " degrees";
-                closeEnough += apart <= content.field.ballRadius ? 1 : 0;
-                if (apart > worst) {
+                EXPECT_LE(apart, glancing ? kOneStepOfTravel : content.field.ballRadius)
+                    << angle << " degrees";
+                if (!glancing && apart > worst) {
                     worst = apart;
                     worstAngle = angle;
                 }
+                worstGlancing = glancing ? std::max(worstGlancing, apart) : worstGlancing;
             }
             ASSERT_TRUE(RunUntil([&] { return Round() != round; }, 60.0));
             RunFor(0.8);  // the field rises into its next place
         }
     }
     EXPECT_GE(compared, 200);
-    EXPECT_GE(closeEnough, compared * 99 / 100) << "hits within a ball's radius";
+    EXPECT_LE(skimmed, (compared + skimmed) / 50) << "the guide rarely shows a skimmed touch";
     RecordProperty("worstDistance", std::to_string(worst));
     RecordProperty("worstAngle", std::to_string(worstAngle));
-    std::cout << "guide against ball, " << compared << " hits: worst " << worst << " apart at "
-              << worstAngle << " degrees\n";
+    RecordProperty("worstGlancingDistance", std::to_string(worstGlancing));
+    std::cout << "guide against ball, " << compared << " hits on what the ball touched (" << skimmed
+              << " skimmed): worst " << worst << " apart at " << worstAngle
+              << " degrees, glancing ones " << worstGlancing << "\n";
+}
+
+// Bounces lose speed, so a ball can come to rest on a block's flat top. Left there, its volley
+// would never end; after two seconds at rest it is pushed off, and not before.
+TEST_F(GameSceneTest, ABallAtRestOnABlockIsPushedOffAfterTwoSeconds) {
+    GameScene& scene = Launch();
+    StartGame();
+    RunFor(1.0);
+    Obstacle& block = *Blocks().front();
+    block.hp = 1'000'000;  // the ball's landing bounces must not burst it
+    const platform::Vector3 top = block.gameObject().position() +
+                                  platform::Vector3{0.0f, content.field.blockSize * 0.5f, 0.0f};
+    platform::GameObject& ball = scene.scene().Instantiate(
+        scene.control->activeCannon->CannonBullet,
+        top + platform::Vector3{0.0f, content.field.ballRadius + 0.05f, 0.0f}, {},
+        scene.gameObjectPool);
+    const platform::Ref<platform::GameObject> watched(ball);
+    RunFor(1.5);  // it has landed and settled
+    ASSERT_TRUE(watched);
+    EXPECT_NEAR(ball.position().x, top.x, 1e-3f) << "nothing pushes a ball that has just settled";
+    EXPECT_NEAR(ball.position().y, top.y + content.field.ballRadius, 0.05f);
+
+    EXPECT_TRUE(RunUntil([&] { return !watched; }, 6.0)) << "the ball stayed on the block";
 }
 
 // Volleys at random angles across the whole aiming range, game after game: every ball must
 // come back to the catcher. The longest round is written to the test's output.
 TEST_F(GameSceneTest, EveryVolleyComesBackAtAnyAngle) {
     constexpr int kVolleys = 200;
-    // The longest round measured over 3000 such volleys (six seeds) was 33.3 s of game time.
-    constexpr double kRoundLimitSeconds = 90.0;
+    // The longest round measured over 2000 such volleys (eight seeds, bench/pacing) was 11.3 s
+    // of game time.
+    constexpr double kRoundLimitSeconds = 30.0;
     GameScene& scene = Launch();
     StartGame();
     double longest = 0.0;
