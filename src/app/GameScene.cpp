@@ -10,12 +10,14 @@
 #include "app/Templates.h"
 #include "app/UiLayout.h"
 #include "flow/AnimationManager.h"
+#include "flow/DatabaseHelper.h"
 #include "flow/GameManager.h"
 #include "flow/GameRules.h"
 #include "looks/Looks.h"
 #include "platform/Collider.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/PreferenceStore.h"
 #include "platform/References.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -162,7 +164,14 @@ GameScene::GameScene(const GameContent& content, const SceneSwitches& switches)
     Build(switches);
 }
 
-GameScene::~GameScene() = default;
+GameScene::~GameScene() {
+    DatabaseHelper::SetCannonCatalogue({});
+}
+
+void GameScene::Frame(float unscaledDelta) {
+    platform::Prefs::Flush();
+    scene_.Frame(unscaledDelta);
+}
 
 platform::GameObject* GameScene::UiElement(std::string_view name) const {
     const auto found = uiElements.find(std::string(name));
@@ -231,6 +240,11 @@ void GameScene::BuildPivot() {
         cannon.CannonFireSound = entry.fireSound;
         cannonController->cannons.push_back(&cannon);
     }
+    std::vector<int> catalogueIds;
+    for (const GameContent::CannonEntry& entry : content_.cannons) {
+        catalogueIds.push_back(entry.id);
+    }
+    DatabaseHelper::SetCannonCatalogue(std::move(catalogueIds));
     cannonController->setCannonParticle = templates::SelectEffect();
 
     GameObject& trajectory = scene_.CreateObject("Trajectory", pivot);

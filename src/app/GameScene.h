@@ -79,7 +79,8 @@ class GameScene {
     platform::Localization& localization() { return localization_; }
 
     // One frame of the given real time (seconds).
-    void Frame(float unscaledDelta) { scene_.Frame(unscaledDelta); }
+    // One frame of the scene; first, changes the save file could not take are tried again.
+    void Frame(float unscaledDelta);
 
     // The scene's components, each present once.
     GameManager* gameManager = nullptr;

@@ -1,8 +1,13 @@
 #include "flow/DatabaseHelper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 #include "flow/GameRules.h"
 #include "platform/Log.h"
@@ -43,16 +48,94 @@ const Json* StoredElement(const Json& root, std::vector<std::string>& problems) 
     return &element;
 }
 
-void EnsureOwnsActiveCannon(UserModel& model, std::vector<std::string>& problems) {
+bool Contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The ids of the cannon catalogue the record is checked against; empty checks only ownership.
+std::vector<int>& CannonCatalogue() {
+    static std::vector<int> ids;
+    return ids;
+}
+
+// A cannon the game can fire: in the catalogue (when one is known) and owned. An active cannon
+// outside the catalogue would never fire a ball, and every round would time out.
+void EnsurePlayableActiveCannon(UserModel& model, std::vector<std::string>& problems) {
+    const std::vector<int>& catalogue = CannonCatalogue();
+    const auto playable = [&catalogue](int id) {
+        return catalogue.empty() || Contains(catalogue, id);
+    };
     if (model.HaveCannons.empty()) {
         problems.emplace_back("no cannon owned");
         model.HaveCannons = {1};
     }
-    const auto& owned = model.HaveCannons;
-    if (std::find(owned.begin(), owned.end(), model.ActiveCannon) == owned.end()) {
-        problems.push_back("active cannon " + std::to_string(model.ActiveCannon) + " not owned");
-        model.ActiveCannon = owned.front();
+    const int active = model.ActiveCannon;
+    if (Contains(model.HaveCannons, active) && playable(active)) {
+        return;
     }
+    problems.push_back("active cannon " + std::to_string(active) +
+                       (playable(active) ? " not owned" : " not in the catalogue"));
+    const auto owned = std::find_if(model.HaveCannons.begin(), model.HaveCannons.end(), playable);
+    if (owned != model.HaveCannons.end()) {
+        model.ActiveCannon = *owned;
+        return;
+    }
+    // Cannons the catalogue does not know stay owned: a later catalogue may bring them back.
+    model.ActiveCannon = catalogue.front();
+    model.HaveCannons.push_back(model.ActiveCannon);
+}
+
+// The largest float, written so that it reads back finite.
+constexpr std::string_view kLargestFloatText = "3.40282347e38";
+
+// A copy of `text` in which every number too large for a float (which the parser refuses,
+// taking the whole text with it) is replaced by the largest float of its sign, so that one such
+// member does not cost the player every other one. Text inside strings is left alone.
+std::string WithHugeNumbersCapped(const std::string& text) {
+    std::string capped;
+    capped.reserve(text.size());
+    bool inString = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (inString) {
+            capped += c;
+            if (c == '\\' && at + 1 < text.size()) {
+                capped += text[at + 1];
+                at += 2;
+                continue;
+            }
+            inString = c != '"';
+            ++at;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            capped += c;
+            ++at;
+            continue;
+        }
+        const std::size_t end = text.find_first_not_of("0123456789+-.eE", at);
+        const std::string token = text.substr(at, end == std::string::npos ? end : end - at);
+        const float value = std::strtof(token.c_str(), nullptr);
+        if (std::isfinite(value)) {
+            capped += token;
+        } else {
+            capped += value < 0 ? "-" : "";
+            capped += kLargestFloatText;
+        }
+        at += token.size();
+    }
+    return capped;
+}
+
+Json ParseStoredText(const std::string& text) {
+    Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded()) {
+        root = Json::parse(WithHugeNumbersCapped(text), nullptr, /*allow_exceptions=*/false);
+    }
+    return root;
 }
 
 std::string FreeBackupKey() {
@@ -74,20 +157,22 @@ std::string Joined(const std::vector<std::string>& parts) {
     return text;
 }
 
-// Keeps the unreadable text, then stores the repaired record in its place. If the copy cannot be
-// written the stored text is left alone, so nothing is lost; the repair then holds for this read.
+// Keeps the unreadable text, then stores the repaired record in its place, in one transaction:
+// the copy and the repair land together or not at all. A record another copy of the game changed
+// in the meantime is left to that copy's own reading.
 void KeepAndRepair(const std::string& storedText, const UserModel& repaired,
                    const std::vector<std::string>& problems) {
-    const std::string backupKey = FreeBackupKey();
-    if (!Prefs::SetString(backupKey, storedText)) {
+    Prefs::Transaction([storedText, repaired, problems] {
+        if (Prefs::GetString(DatabaseHelper::kUserModelKey) != storedText) {
+            return;
+        }
+        const std::string backupKey = FreeBackupKey();
+        Prefs::SetString(backupKey, storedText);
+        DatabaseHelper::SetUserModel(repaired);
         platform::Log::Line("UserModel: stored record unreadable (" + Joined(problems) +
-                            "); could not keep a copy, so the stored text is left as it is");
-        return;
-    }
-    platform::Log::Line("UserModel: stored record unreadable (" + Joined(problems) +
-                        "); kept its text under \"" + backupKey +
-                        "\" and stored a repaired record");
-    DatabaseHelper::SetUserModel(repaired);
+                            "); kept its text under \"" + backupKey +
+                            "\" and stored a repaired record");
+    });
 }
 
 }  // namespace
@@ -110,13 +195,13 @@ std::optional<UserModel> DatabaseHelper::GetUserModel() {
     if (!lastCleanText.empty() && text == lastCleanText) {
         return lastCleanModel;
     }
-    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const Json root = ParseStoredText(text);
     std::vector<std::string> problems;
     UserModel model = FirstLoginRecord();
     if (const Json* element = StoredElement(root, problems)) {
         ReadUserModelMembers(*element, model, problems);
     }
-    EnsureOwnsActiveCannon(model, problems);
+    EnsurePlayableActiveCannon(model, problems);
     if (!problems.empty()) {
         KeepAndRepair(text, model, problems);
         lastCleanText.clear();
@@ -147,10 +232,24 @@ UserModel DatabaseHelper::FirstLoginRecord() {
     return model;
 }
 
+void DatabaseHelper::SetCannonCatalogue(std::vector<int> cannonIds) {
+    CannonCatalogue() = std::move(cannonIds);
+}
+
 void DatabaseHelper::CheckFirstLogin() {
-    if (!GetUserModel()) {
-        SetUserModel(FirstLoginRecord());
-    }
+    Prefs::Transaction([] {
+        if (!GetUserModel()) {
+            SetUserModel(FirstLoginRecord());
+        }
+    });
+}
+
+void DatabaseHelper::ChangeUserModel(const std::function<void(UserModel&)>& change) {
+    Prefs::Transaction([change] {
+        UserModel model = StoredRecord();
+        change(model);
+        SetUserModel(model);
+    });
 }
 
 UserModel DatabaseHelper::StoredRecord() {
@@ -165,9 +264,9 @@ UserModel DatabaseHelper::StoredRecord() {
 }
 
 void DatabaseHelper::AddToBalance(int UserModel::*balance, int amount) {
-    UserModel model = StoredRecord();
-    model.*balance = SaturatingAdd(model.*balance, amount);
-    SetUserModel(model);
+    ChangeUserModel([balance, amount](UserModel& model) {
+        model.*balance = SaturatingAdd(model.*balance, amount);
+    });
 }
 
 void DatabaseHelper::AddCoin(int coin) {
@@ -203,14 +302,15 @@ int DatabaseHelper::GetGem4() {
 }
 
 void DatabaseHelper::IncrementPlayCount() {
-    Prefs::SetInt(kPlayCountKey, SaturatingAdd(GetPlayCount(), 1));
+    Prefs::Transaction([] { Prefs::SetInt(kPlayCountKey, SaturatingAdd(GetPlayCount(), 1)); });
 }
 int DatabaseHelper::GetPlayCount() {
     return Prefs::GetInt(kPlayCountKey, 0);
 }
 
 void DatabaseHelper::IncrementSessionCount() {
-    Prefs::SetInt(kSessionCountKey, SaturatingAdd(GetSessionCount(), 1));
+    Prefs::Transaction(
+        [] { Prefs::SetInt(kSessionCountKey, SaturatingAdd(GetSessionCount(), 1)); });
 }
 int DatabaseHelper::GetSessionCount() {
     return Prefs::GetInt(kSessionCountKey, 0);

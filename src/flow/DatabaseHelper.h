@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,11 +52,13 @@ class DatabaseHelper {
 
     // None when no record is stored. A stored text that cannot be used as a record is never
     // thrown away: it is kept under kUnreadableBackupKey, the debug log says so once, and the
-    // record is repaired and stored again. What can be read is kept; a member that is missing or
-    // of the wrong type takes its first-login value; with no readable record at all the
-    // first-login record is used. The player always owns a cannon and uses an owned one: an
-    // empty cannon list becomes [1], and an active cannon that is not owned becomes the first
-    // owned one.
+    // record is repaired and stored again. What can be read is kept, member by member (see
+    // ReadUserModelMembers; a number too large for a float costs only its own member); a member
+    // that is missing or of the wrong type takes its first-login value; with no readable record
+    // at all the first-login record is used. The player always owns a cannon and uses an owned
+    // one that the catalogue has: an empty cannon list becomes [1], and an active cannon that is
+    // not owned or not in the catalogue becomes the first owned one that is, or else the
+    // catalogue's first cannon, which is then owned too.
     static std::optional<UserModel> GetUserModel();
     static void SetUserModel(const UserModel& userModel);
     // The record's visual-effects switch; off when no record is stored.
@@ -64,6 +67,15 @@ class DatabaseHelper {
     static UserModel FirstLoginRecord();
     // Stores the first-login record unless a record is stored.
     static void CheckFirstLogin();
+
+    // The cannon ids the game's catalogue offers, which the record's active cannon must be one
+    // of; the scene sets them when it is built. Empty (the start) checks ownership only.
+    static void SetCannonCatalogue(std::vector<int> cannonIds);
+
+    // Reads the record, lets `change` change it and stores it, as one transaction of the store,
+    // so that no other copy of the game writes in between. `change` must own what it uses: it
+    // may run again when the save file could not take the change at once.
+    static void ChangeUserModel(const std::function<void(UserModel&)>& change);
 
     // Read-modify-write of the record. Amounts may be negative; a balance may go below zero
     // (callers check before spending) but stops at the 32-bit limits instead of wrapping round.

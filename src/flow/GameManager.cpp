@@ -136,10 +136,10 @@ void GameManager::Start() {
         // On a first launch (or right after the erase above) there is no record to give the
         // cannons to yet; the first-login record is made first so the switch works then too.
         DatabaseHelper::CheckFirstLogin();
-        UserModel record = StoredRecord();
-        record.HaveCannons.resize(kAllCannonsCount);
-        std::iota(record.HaveCannons.begin(), record.HaveCannons.end(), 1);
-        DatabaseHelper::SetUserModel(record);
+        DatabaseHelper::ChangeUserModel([](UserModel& record) {
+            record.HaveCannons.resize(kAllCannonsCount);
+            std::iota(record.HaveCannons.begin(), record.HaveCannons.end(), 1);
+        });
     }
     if (spawnManager == nullptr) {
         spawnManager = scene().FindObjectOfType<Spawner>();
@@ -366,7 +366,12 @@ void GameManager::EndPanelActivation() {
 void GameManager::HighScoreCheck() {
     const ScoreManager* score = Score();
     if (score != nullptr && StoredHighScore() < score->score) {
-        platform::Prefs::SetInt(kHighScoreKey, score->score);
+        // Checked again inside the write, so another copy's higher score is never lowered.
+        platform::Prefs::Transaction([best = score->score] {
+            if (StoredHighScore() < best) {
+                platform::Prefs::SetInt(kHighScoreKey, best);
+            }
+        });
         if (PlayGames* services = GameServices()) {
             services->AddScoreToLeaderboard(score->score);
         }

@@ -164,7 +164,9 @@ void GameManager::AudioButton() {
     if (AudioManager* audio = Audio()) {
         audio->ButtonClickSound();
     }
-    platform::Prefs::SetInt(kAudioKey, platform::Prefs::GetInt(kAudioKey, 0) == 0 ? 1 : 0);
+    platform::Prefs::Transaction([] {
+        platform::Prefs::SetInt(kAudioKey, platform::Prefs::GetInt(kAudioKey, 0) == 0 ? 1 : 0);
+    });
     AudioCheck();
 }
 
@@ -233,9 +235,8 @@ void GameManager::SettingSliderMusicOnChange() {
     if (slider == nullptr) {
         return;
     }
-    UserModel record = StoredRecord();
-    record.SoundMusic = slider->value() / kSettingsScale;
-    DatabaseHelper::SetUserModel(record);
+    const float volume = slider->value() / kSettingsScale;
+    DatabaseHelper::ChangeUserModel([volume](UserModel& record) { record.SoundMusic = volume; });
     if (AudioManager* audio = Audio()) {
         audio->SetSoundVolume();
     }
@@ -246,9 +247,8 @@ void GameManager::SettingSliderEffectsOnChange() {
     if (slider == nullptr) {
         return;
     }
-    UserModel record = StoredRecord();
-    record.SoundEffect = slider->value() / kSettingsScale;
-    DatabaseHelper::SetUserModel(record);
+    const float volume = slider->value() / kSettingsScale;
+    DatabaseHelper::ChangeUserModel([volume](UserModel& record) { record.SoundEffect = volume; });
     if (AudioManager* audio = Audio()) {
         audio->SetSoundVolume();
         audio->ButtonClickSound();  // heard at the new level
@@ -259,12 +259,15 @@ void GameManager::SettingToggleOnChange() {
     const auto* effects = WidgetOn<platform::Toggle>(settingEffectToggle);
     const auto* sky = WidgetOn<platform::Toggle>(setting3dBgToggle);
     const auto* speed = WidgetOn<platform::Toggle>(settingsAutoSpeedClickToggle);
-    UserModel record = StoredRecord();
     // A control the scene lacks leaves its setting as it was.
-    record.EffectsOpen = effects != nullptr ? effects->isOn() : record.EffectsOpen;
-    record.Background3d = sky != nullptr ? sky->isOn() : record.Background3d;
-    record.AutoSpeedButtonClick = speed != nullptr ? speed->isOn() : record.AutoSpeedButtonClick;
-    DatabaseHelper::SetUserModel(record);
+    const bool effectsOn = effects != nullptr ? effects->isOn() : StoredRecord().EffectsOpen;
+    const bool skyOn = sky != nullptr ? sky->isOn() : StoredRecord().Background3d;
+    const bool speedOn = speed != nullptr ? speed->isOn() : StoredRecord().AutoSpeedButtonClick;
+    DatabaseHelper::ChangeUserModel([effectsOn, skyOn, speedOn](UserModel& record) {
+        record.EffectsOpen = effectsOn;
+        record.Background3d = skyOn;
+        record.AutoSpeedButtonClick = speedOn;
+    });
     ArrangeEffectsActiveOrPassive();
     if (AudioManager* audio = Audio()) {
         audio->ButtonClickSound();

@@ -1,5 +1,7 @@
 #include "flow/UserModel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -7,6 +9,8 @@
 
 namespace skyvolley {
 namespace {
+
+constexpr double kLargestExactFloatInteger = 16777216.0;  // 2^24
 
 // The one list of stored members, in stored order, shared by writing and reading.
 template <typename Model, typename Visit>
@@ -25,6 +29,8 @@ void ForEachMember(Model& model, Visit&& visit) {
     visit("Background3d", model.Background3d);
 }
 
+// A whole number that fits 32 bits, written as an integer or, by some other writer, with a
+// fraction part of zero ("1000.0").
 std::optional<int> AsInt32(const platform::Json& value) {
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
@@ -39,6 +45,15 @@ std::optional<int> AsInt32(const platform::Json& value) {
             number <= std::numeric_limits<int>::max()) {
             return static_cast<int>(number);
         }
+        return std::nullopt;
+    }
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        // Beyond 2^24 a float no longer holds every whole number, so only exact ones are taken.
+        if (std::isfinite(number) && std::trunc(number) == number &&
+            std::fabs(number) <= kLargestExactFloatInteger) {
+            return static_cast<int>(number);
+        }
     }
     return std::nullopt;
 }
@@ -50,15 +65,17 @@ std::string ReadValue(const platform::Json& value, int& field) {
         return "not a 32-bit integer";
     }
     field = *number;
-    return {};
+    return value.is_number_float() ? "written with a fraction part" : std::string{};
 }
 
+// The two volumes: any number is taken, clamped to 0 to 1.
 std::string ReadValue(const platform::Json& value, float& field) {
     if (!value.is_number()) {
         return "not a number";
     }
-    field = value.get<float>();
-    return {};
+    const float number = value.get<float>();
+    field = std::clamp(number, 0.0f, 1.0f);
+    return field == number ? std::string{} : "out of 0 to 1, clamped";
 }
 
 std::string ReadValue(const platform::Json& value, bool& field) {
@@ -75,16 +92,19 @@ std::string ReadValue(const platform::Json& value, std::vector<int>& field) {
     }
     std::vector<int> ids;
     ids.reserve(value.size());
-    bool droppedAny = false;
+    bool rewritten = false;
     for (const platform::Json& entry : value) {
-        if (const std::optional<int> id = AsInt32(entry)) {
+        const std::optional<int> id = AsInt32(entry);
+        // A cannon is owned once: a repeated id goes with the entries that are no ids at all.
+        const bool fresh = id && std::find(ids.begin(), ids.end(), *id) == ids.end();
+        if (fresh) {
             ids.push_back(*id);
-        } else {
-            droppedAny = true;
         }
+        rewritten = rewritten || !fresh || entry.is_number_float();
     }
     field = std::move(ids);
-    return droppedAny ? "entries that are not 32-bit integers were dropped" : std::string{};
+    return rewritten ? "entries that are not distinct 32-bit integers were dropped or rewritten"
+                     : std::string{};
 }
 
 }  // namespace

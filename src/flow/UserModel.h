@@ -36,8 +36,9 @@ void from_json(const platform::Json& json, UserModel& model);
 
 // Lenient reading for saves that went wrong: every member of `json` (an object) that is present
 // and of the right type replaces its field in `model`; any other member leaves its field as it
-// was and is described in `problems`. An integer must fit 32 bits; a volume may be any number;
-// a cannon list keeps its integer entries and drops the rest.
+// was and is described in `problems`. An integer must be whole and fit 32 bits (a whole number
+// written with a fraction part is taken, and noted); a volume may be any number, clamped to 0
+// to 1; a cannon list keeps its distinct integer entries and drops the rest.
 void ReadUserModelMembers(const platform::Json& json, UserModel& model,
                           std::vector<std::string>& problems);
 

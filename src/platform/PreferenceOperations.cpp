@@ -1,7 +1,9 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -75,8 +77,16 @@ void PreferenceStore::LogFailure(std::string_view action, std::string_view key, 
               "\" failed: " + Describe(db_, rc));
 }
 
+const PreferenceStore::Entry* PreferenceStore::Unsaved(std::string_view key) const {
+    const auto held = unsavedValues_.find(key);
+    return held == unsavedValues_.end() ? nullptr : &held->second;
+}
+
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    if (!ready_) {
+    if (const Entry* held = Unsaved(key)) {
+        return held->kind == Kind::Text ? held->textValue : std::string(defaultValue);
+    }
+    if (!ready_ || UnsavedHidesFile()) {
         return std::string(defaultValue);
     }
     sqlite3_stmt* statement = select_.get();
@@ -93,28 +103,39 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
-    if (!ready_) {
-        return defaultValue;
-    }
-    sqlite3_stmt* statement = select_.get();
-    ResetOnExit reset(statement);
-    const int rc = StepWithKey(statement, key);
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER) {
-            const sqlite3_int64 value = sqlite3_column_int64(statement, 0);
-            // Only SetInt writes integers, so a wider one was put there by some other tool.
-            if (value >= INT_MIN && value <= INT_MAX) {
-                return static_cast<int>(value);
-            }
+    std::int64_t value = 0;
+    if (const Entry* held = Unsaved(key)) {
+        if (held->kind != Kind::Int) {
+            return defaultValue;
         }
-    } else if (rc != SQLITE_DONE) {
-        LogFailure("reading", key, rc);
+        value = held->intValue;
+    } else {
+        if (!ready_ || UnsavedHidesFile()) {
+            return defaultValue;
+        }
+        sqlite3_stmt* statement = select_.get();
+        ResetOnExit reset(statement);
+        const int rc = StepWithKey(statement, key);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) {
+                LogFailure("reading", key, rc);
+            }
+            return defaultValue;
+        }
+        if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) {
+            return defaultValue;
+        }
+        value = sqlite3_column_int64(statement, 0);
     }
-    return defaultValue;
+    // Only SetInt writes integers, so a wider one was put there by some other tool.
+    return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : defaultValue;
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-    if (!ready_) {
+    if (Unsaved(key) != nullptr) {
+        return true;
+    }
+    if (!ready_ || UnsavedHidesFile()) {
         return false;
     }
     sqlite3_stmt* statement = exists_.get();
@@ -130,75 +151,79 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
-    std::vector<Entry> entries;
-    if (!ready_) {
-        return entries;
-    }
-    sqlite3_stmt* statement = entries_.get();
-    ResetOnExit reset(statement);
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        Entry entry;
-        entry.key = ColumnText(statement, 0);
-        if (sqlite3_column_type(statement, 1) == SQLITE_INTEGER) {
-            entry.kind = Kind::Int;
-            entry.intValue = sqlite3_column_int64(statement, 1);
-        } else {
-            entry.kind = Kind::Text;
-            entry.textValue = ColumnText(statement, 1);
+    std::map<std::string, Entry, std::less<>> entries;
+    if (ready_ && !UnsavedHidesFile()) {
+        sqlite3_stmt* statement = entries_.get();
+        ResetOnExit reset(statement);
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            Entry entry;
+            entry.key = ColumnText(statement, 0);
+            if (sqlite3_column_type(statement, 1) == SQLITE_INTEGER) {
+                entry.kind = Kind::Int;
+                entry.intValue = sqlite3_column_int64(statement, 1);
+            } else {
+                entry.kind = Kind::Text;
+                entry.textValue = ColumnText(statement, 1);
+            }
+            std::string key = entry.key;
+            entries.emplace(std::move(key), std::move(entry));
         }
-        entries.push_back(std::move(entry));
+        if (rc != SQLITE_DONE) {
+            LogFailure("listing", "*", rc);
+        }
     }
-    if (rc != SQLITE_DONE) {
-        LogFailure("listing", "*", rc);
+    for (const auto& [key, entry] : unsavedValues_) {
+        entries.insert_or_assign(key, entry);
     }
-    return entries;
-}
-
-bool PreferenceStore::FinishWrite(sqlite3_stmt* statement, std::string_view action,
-                                  std::string_view key) {
-    const int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE) {
-        LogFailure(action, key, rc);
-        return false;
+    // std::map orders keys by unsigned bytes, as SQLite's BINARY collation does.
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (auto& [key, entry] : entries) {
+        sorted.push_back(std::move(entry));
     }
-    return true;
+    return sorted;
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    return Upsert(key, [value](sqlite3_stmt* statement) { return BindText(statement, 2, value); });
+    return Transaction(
+        [this, entry = Entry{std::string(key), Kind::Text, 0, std::string(value)}] { Put(entry); });
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
-    return Upsert(
-        key, [value](sqlite3_stmt* statement) { return sqlite3_bind_int64(statement, 2, value); });
-}
-
-bool PreferenceStore::Upsert(std::string_view key,
-                             const std::function<int(sqlite3_stmt*)>& bindValue) {
-    if (!ready_) {
-        return false;
-    }
-    sqlite3_stmt* statement = upsert_.get();
-    ResetOnExit reset(statement);
-    int rc = BindText(statement, 1, key);
-    if (rc == SQLITE_OK) {
-        rc = bindValue(statement);
-    }
-    if (rc != SQLITE_OK) {
-        LogFailure("storing", key, rc);
-        return false;
-    }
-    return FinishWrite(statement, "storing", key);
+    return Transaction(
+        [this, entry = Entry{std::string(key), Kind::Int, value, {}}] { Put(entry); });
 }
 
 bool PreferenceStore::DeleteAll() {
+    return Transaction([this] { Clear(); });
+}
+
+int PreferenceStore::WriteToFile(const Entry& entry) {
     if (!ready_) {
-        return false;
+        return SQLITE_MISUSE;
+    }
+    sqlite3_stmt* statement = upsert_.get();
+    ResetOnExit reset(statement);
+    int rc = BindText(statement, 1, entry.key);
+    if (rc == SQLITE_OK) {
+        rc = entry.kind == Kind::Int ? sqlite3_bind_int64(statement, 2, entry.intValue)
+                                     : BindText(statement, 2, entry.textValue);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int PreferenceStore::ClearFile() {
+    if (!ready_) {
+        return SQLITE_MISUSE;
     }
     sqlite3_stmt* statement = deleteAll_.get();
     ResetOnExit reset(statement);
-    return FinishWrite(statement, "deleting", "*");
+    const int rc = sqlite3_step(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 }  // namespace platform

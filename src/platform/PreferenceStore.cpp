@@ -1,8 +1,10 @@
 #include "platform/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -18,10 +20,6 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
     "WITHOUT ROWID";
-
-// Long enough to outlast another connection's short write on a loaded machine, short enough
-// that a stuck one shows up as a logged failure rather than a hung game.
-constexpr int kBusyTimeoutMs = 2000;
 
 struct OpenAttempt {
     sqlite3* db = nullptr;
@@ -74,10 +72,11 @@ int QuerySingleText(sqlite3* db, const char* sql, std::string& result) {
     return rc != SQLITE_OK ? rc : finalizeRc;
 }
 
-OpenAttempt OpenDatabase(const std::string& name) {
+OpenAttempt OpenDatabase(const std::string& name, bool readOnly) {
     OpenAttempt attempt;
-    int rc = sqlite3_open_v2(name.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(name.c_str(), &attempt.db, flags, nullptr);
     if (rc != SQLITE_OK) {
         return Fail(attempt, rc, "open");
     }
@@ -85,9 +84,10 @@ OpenAttempt OpenDatabase(const std::string& name) {
     if (rc != SQLITE_OK) {
         return Fail(attempt, rc, "extended result codes");
     }
-    // Other connections to this file (the analytics table's) hold it for short writes; a write
-    // of ours that met one would otherwise fail at once and a credited coin would be lost.
-    rc = sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
+    // Other connections to this file (the analytics table's) hold it for short writes, which a
+    // write of ours waits out; one that holds it longer leaves the change in memory for a later
+    // frame instead of stalling this one.
+    rc = sqlite3_busy_timeout(attempt.db, PreferenceStore::kBusyTimeoutMs);
     if (rc != SQLITE_OK) {
         return Fail(attempt, rc, "busy timeout");
     }
@@ -120,6 +120,9 @@ OpenAttempt OpenDatabase(const std::string& name) {
             return Reject(attempt, damaged, "unexpected table layout: " + Describe(attempt.db, rc));
         }
     }
+    if (readOnly) {
+        return attempt;
+    }
 
     // Write-ahead log with synchronous=NORMAL: every write is its own transaction, and its commit
     // is in the log (the kernel's hands) before the call returns, so a write that has returned
@@ -143,11 +146,54 @@ OpenAttempt OpenDatabase(const std::string& name) {
     if (rc != SQLITE_OK) {
         return Fail(attempt, rc, "synchronous");
     }
-    rc = sqlite3_exec(attempt.db, kSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        return Fail(attempt, rc, "schema");
+    // Only a new file is written to here: a store another program holds at launch must still
+    // open, to be read now and written once it lets go.
+    if (tables == "0") {
+        rc = sqlite3_exec(attempt.db, kSchema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            return Fail(attempt, rc, "creating the table");
+        }
     }
     return attempt;
+}
+
+// A file: URI for `file`, with the characters that mean something in a URI escaped.
+std::string FileUri(const std::filesystem::path& file, std::string_view query) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        switch (c) {
+            case '%':
+                uri += "%25";
+                break;
+            case '?':
+                uri += "%3f";
+                break;
+            case '#':
+                uri += "%23";
+                break;
+            default:
+                uri += c;
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+// Why `file` cannot be written, in words for the player, as far as the file system tells.
+std::string WhyUnwritable(const std::filesystem::path& file, const std::string& sqliteReason) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        return file.filename().string() + " is a folder, not a save file";
+    }
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+    if (access(folder.c_str(), W_OK) != 0) {
+        return "the folder " + folder.string() + " is read-only";
+    }
+    if (std::filesystem::exists(file, error) && access(file.c_str(), W_OK) != 0) {
+        return "the save file is read-only";
+    }
+    return sqliteReason;
 }
 
 // Moves the damaged file, with the write-ahead files that belong to it, to the first unused
@@ -200,9 +246,10 @@ std::filesystem::path PreferenceStore::DamagedName(const std::filesystem::path& 
 
 std::unique_ptr<PreferenceStore> PreferenceStore::TryOpen(const std::string& name,
                                                           std::filesystem::path file,
-                                                          bool persistent, OpenFailure& failure,
+                                                          bool persistent, Access access,
+                                                          OpenFailure& failure,
                                                           std::string& reason) {
-    OpenAttempt attempt = OpenDatabase(name);
+    OpenAttempt attempt = OpenDatabase(name, access == Access::ReadOnly);
     if (attempt.failed) {
         failure = attempt.damaged ? OpenFailure::Damaged : OpenFailure::Unavailable;
         reason = attempt.reason;
@@ -220,10 +267,26 @@ std::unique_ptr<PreferenceStore> PreferenceStore::TryOpen(const std::string& nam
     return store;
 }
 
+// A folder nobody may write in keeps the write-ahead log's index from being made, which a plain
+// read-only opening needs too; an immutable opening reads the file as it stands.
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const std::filesystem::path& file,
+                                                               std::string& reason) {
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        OpenFailure failure = OpenFailure::None;
+        std::unique_ptr<PreferenceStore> store =
+            TryOpen(FileUri(file, query), file, true, Access::ReadOnly, failure, reason);
+        if (store) {
+            return store;
+        }
+    }
+    return nullptr;
+}
+
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file) {
     OpenFailure failure = OpenFailure::None;
     std::string reason;
-    std::unique_ptr<PreferenceStore> store = TryOpen(file.string(), file, true, failure, reason);
+    std::unique_ptr<PreferenceStore> store =
+        TryOpen(file.string(), file, true, Access::ReadWrite, failure, reason);
     if (failure == OpenFailure::Damaged) {
         std::error_code error;
         const std::filesystem::path aside = MoveAside(file, error);
@@ -231,24 +294,47 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
             Log::Line("prefs: " + file.string() + " is not a readable store (" + reason +
                       ") and could not be moved aside (" + error.message() +
                       "); using a store in memory, nothing will be saved");
-            return OpenInMemory();
+            return InMemoryBecause("the save file is damaged and cannot be moved aside");
         }
         Log::Line("prefs: " + file.string() + " is not a readable store (" + reason +
                   "); moved it to " + aside.string() + " and started a fresh store");
-        store = TryOpen(file.string(), file, true, failure, reason);
+        store = TryOpen(file.string(), file, true, Access::ReadWrite, failure, reason);
     }
     if (failure != OpenFailure::None) {
-        Log::Line("prefs: cannot use " + file.string() + " (" + reason +
-                  "); using a store in memory, nothing will be saved");
-        return OpenInMemory();
+        const std::string why = WhyUnwritable(file, reason);
+        std::string readOnlyReason;
+        if (std::unique_ptr<PreferenceStore> readOnly = OpenReadOnly(file, readOnlyReason)) {
+            Log::Line("prefs: cannot open " + file.string() + " for writing (" + reason +
+                      "): " + why +
+                      "; showing the saved values read-only, changes last until "
+                      "the game closes");
+            readOnly->cannotSave_ = why;
+            return readOnly;
+        }
+        Log::Line("prefs: cannot open " + file.string() + " (" + reason + "): " + why +
+                  "; using a store in memory, nothing will be saved");
+        return InMemoryBecause(why);
     }
+    if (sqlite3_db_readonly(store->db_, "main") == 1) {
+        // SQLite opens a file it may not write read-only without a word.
+        store->cannotSave_ = WhyUnwritable(file, "the save file is read-only");
+        Log::Line("prefs: " + file.string() + " opened read-only: " + store->cannotSave_ +
+                  "; changes last until the game closes");
+    }
+    return store;
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::InMemoryBecause(std::string why) {
+    std::unique_ptr<PreferenceStore> store = OpenInMemory();
+    store->cannotSave_ = std::move(why);
     return store;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
     OpenFailure failure = OpenFailure::None;
     std::string reason;
-    std::unique_ptr<PreferenceStore> store = TryOpen(":memory:", {}, false, failure, reason);
+    std::unique_ptr<PreferenceStore> store =
+        TryOpen(":memory:", {}, false, Access::ReadWrite, failure, reason);
     if (!store) {
         Log::Line("prefs: cannot open a store in memory (" + reason +
                   "); preferences read as their defaults");
@@ -261,6 +347,14 @@ PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path file, bool p
     : db_(db), file_(std::move(file)), persistent_(persistent) {}
 
 PreferenceStore::~PreferenceStore() {
+    if (!unsaved_.empty() && cannotSave_.empty() && db_ != nullptr) {
+        // The last changes are worth a longer wait than a frame's.
+        static_cast<void>(sqlite3_busy_timeout(db_, kClosingBusyTimeoutMs));
+        if (!Flush()) {
+            Log::Line("prefs: " + std::to_string(unsaved_.size()) +
+                      " changes could not be saved before closing: " + lastFailure_);
+        }
+    }
     select_.reset();
     upsert_.reset();
     exists_.reset();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,9 +17,15 @@ namespace platform {
 
 // The persistent key-value store everything the game remembers lives in: one SQLite file of
 // text and integer values under string keys, with the read and write operations of a player
-// preferences API. Each write is committed before the call returns. Nothing here throws or
-// crashes on a bad file or a failed write: failures go to the debug log and reads yield the
-// caller's default.
+// preferences API. Each write is its own transaction, committed before the call returns, and a
+// read-change-write runs as one transaction (Transaction). Nothing here throws or crashes on a
+// bad file or a failed write.
+//
+// When the file cannot take a change (another program holds it past a wait of a few
+// milliseconds, the file or its folder is read-only, the disk is full), the change is kept in
+// memory, where every read sees it, and written by a later Flush (the game calls it once a
+// frame); Saving() says why nothing is being saved meanwhile. A file that cannot be opened for
+// writing is opened read-only, so the saved values still show.
 class PreferenceStore {
   public:
     enum class Kind { Int, Text };
@@ -30,10 +38,27 @@ class PreferenceStore {
         bool operator==(const Entry&) const = default;
     };
 
+    // Whether changes reach the file, and if not, why not, in words for the player.
+    struct SavingStatus {
+        bool saving = true;
+        std::string reason;  // empty while saving
+
+        bool operator==(const SavingStatus&) const = default;
+    };
+
+    // How long a write waits for another connection's write lock before the change is kept in
+    // memory for a later frame: a frame must not stall on a file another program holds.
+    static constexpr int kBusyTimeoutMs = 4;
+    // What closing the store waits to write the changes still kept in memory.
+    static constexpr int kClosingBusyTimeoutMs = 2000;
+    // Past this many changes kept in memory they are folded into one copy of the values.
+    static constexpr std::size_t kMaxUnsavedChanges = 256;
+
     // Opens the store in `file`, creating it when missing. A file that is not a readable store
     // is moved aside to "<file>.damaged.<n>" (never deleted) and a fresh store is started in its
-    // place. When the file cannot be used at all (no permission, disk error, or the damaged file
-    // cannot be moved) the store falls back to memory, which IsPersistent() reports.
+    // place. A file that cannot be opened for writing is opened read-only. When it cannot be
+    // read at all (it is a folder, or the damaged file cannot be moved) the store falls back to
+    // memory, which IsPersistent() reports. Either way Saving() says that nothing is saved.
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
     // A store that lasts as long as the object; for tools and as the fallback of Open.
     static std::unique_ptr<PreferenceStore> OpenInMemory();
@@ -50,10 +75,24 @@ class PreferenceStore {
     // Every key with its value, sorted by key (byte order).
     std::vector<Entry> Entries() const;
 
-    // Return false when the write failed; the failure is in the debug log.
+    // Return false when the change did not reach the file; it is then kept in memory (see
+    // above), and the reason is in Saving() and the debug log.
     bool SetString(std::string_view key, std::string_view value);
     bool SetInt(std::string_view key, int value);
     bool DeleteAll();
+
+    // Runs `change`, which reads and writes this store, as one write transaction (BEGIN
+    // IMMEDIATE ... COMMIT): its reads see the latest committed values, and no other connection
+    // writes between its reads and its writes. A change made inside another joins it. When the
+    // file cannot take it, the change is made in memory and kept to be made again on the file by
+    // Flush, so `change` must own what it uses (capture by value) and may run more than once.
+    // Returns whether the change reached the file.
+    bool Transaction(const std::function<void()>& change);
+    // Makes the changes kept in memory on the file, in one transaction. Returns whether none is
+    // left over. Cheap when there are none.
+    bool Flush();
+    bool HasUnsavedChanges() const { return !unsaved_.empty(); }
+    SavingStatus Saving() const;
 
     bool IsPersistent() const { return persistent_; }
     // The file the store was opened on (empty for a store in memory).
@@ -69,21 +108,54 @@ class PreferenceStore {
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
     enum class OpenFailure { None, Damaged, Unavailable };
+    enum class Access { ReadWrite, ReadOnly };
 
     PreferenceStore(sqlite3* db, std::filesystem::path file, bool persistent);
     static std::unique_ptr<PreferenceStore> TryOpen(const std::string& name,
                                                     std::filesystem::path file, bool persistent,
-                                                    OpenFailure& failure, std::string& reason);
+                                                    Access access, OpenFailure& failure,
+                                                    std::string& reason);
+    static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::filesystem::path& file,
+                                                         std::string& reason);
+    // A store in memory standing in for a file that cannot be used, for the reason given.
+    static std::unique_ptr<PreferenceStore> InMemoryBecause(std::string why);
     int Prepare();
-    // Stores key with the value that bindValue binds as parameter 2 of the upsert.
-    bool Upsert(std::string_view key, const std::function<int(sqlite3_stmt*)>& bindValue);
-    bool FinishWrite(sqlite3_stmt* statement, std::string_view action, std::string_view key);
     void LogFailure(std::string_view action, std::string_view key, int rc) const;
+
+    // The writes a change makes: to the file inside a transaction, or to the changes kept in
+    // memory while the file cannot take them.
+    void Put(const Entry& entry);
+    void Clear();
+    int WriteToFile(const Entry& entry);
+    int ClearFile();
+    // The value a change kept in memory gives `key`: null when the file's value stands.
+    const Entry* Unsaved(std::string_view key) const;
+    bool UnsavedHidesFile() const { return unsavedClearsFile_; }
+
+    int Execute(const char* sql);
+    // BEGIN IMMEDIATE, the change, COMMIT (ROLLBACK when any step failed); the first failure.
+    int RunOnFile(const std::function<void()>& change);
+    void RunInMemory(const std::function<void()>& change);
+    void KeepUnsaved(const std::function<void()>& change);
+    void NoteUnsaved(int rc);
+    void NoteSavedAgain();
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
     bool persistent_ = false;
     bool ready_ = false;
+    // Why this store can never save (opened read-only, or in memory in place of a file).
+    std::string cannotSave_;
+    // Why the changes kept in memory could not be written the last time they were tried.
+    std::string lastFailure_;
+    int depth_ = 0;  // transactions running, the outer one and those joining it
+    bool inMemory_ = false;
+    int failedRc_ = 0;           // the first failed write of the transaction running
+    int failedSystemError_ = 0;  // the errno behind it
+    std::string failedStep_;
+    std::vector<std::function<void()>> unsaved_;  // oldest first
+    std::map<std::string, Entry, std::less<>> unsavedValues_;
+    bool unsavedClearsFile_ = false;  // a DeleteAll is among them
     Statement select_;
     Statement upsert_;
     Statement exists_;
@@ -112,6 +184,11 @@ class Prefs {
     static bool SetString(std::string_view key, std::string_view value);
     static bool SetInt(std::string_view key, int value);
     static bool DeleteAll();
+    static bool Transaction(const std::function<void()>& change);
+    // Writes the changes the current store keeps in memory, if it is open.
+    static bool Flush();
+    // The current store's SavingStatus; saving while none is open.
+    static PreferenceStore::SavingStatus Saving();
 };
 
 }  // namespace platform

@@ -61,5 +61,14 @@ bool Prefs::SetInt(std::string_view key, int value) {
 bool Prefs::DeleteAll() {
     return Current().DeleteAll();
 }
+bool Prefs::Transaction(const std::function<void()>& change) {
+    return Current().Transaction(change);
+}
+bool Prefs::Flush() {
+    return !IsOpen() || Current().Flush();
+}
+PreferenceStore::SavingStatus Prefs::Saving() {
+    return IsOpen() ? Current().Saving() : PreferenceStore::SavingStatus{};
+}
 
 }  // namespace platform

@@ -117,40 +117,84 @@ TEST_F(PreferenceStoreTest, IntegerTooWideForIntReadsAsDefault) {
     EXPECT_EQ(Prefs::GetInt("wide", -1), -1);
 }
 
-TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndReportedWithoutLosingTheOldValue) {
-    ASSERT_TRUE(Prefs::SetInt("PlayCount", 4));
+// Another connection holding the write lock, as a second program on the save would.
+class WriteLock {
+  public:
+    explicit WriteLock(const std::filesystem::path& file) {
+        EXPECT_EQ(sqlite3_open(file.string().c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() { Release(); }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
 
-    // Another connection holding the write lock past our wait makes the write fail.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(prefs.File().string().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    void Run(const char* sql) {
+        EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db_);
+    }
+    void Release() {
+        if (db_ != nullptr) {
+            Run("COMMIT");
+            EXPECT_EQ(sqlite3_close(db_), SQLITE_OK);
+            db_ = nullptr;
+        }
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(PreferenceStoreTest, ALockedFileKeepsTheChangeInMemoryUntilAFrameCanWriteIt) {
+    ASSERT_TRUE(Prefs::SetInt("PlayCount", 4));
+    WriteLock lock(prefs.File());
 
     EXPECT_FALSE(Prefs::SetInt("PlayCount", 5));
-    EXPECT_EQ(prefs.LinesContaining("\"PlayCount\" failed"), 1u);
+    EXPECT_EQ(Prefs::GetInt("PlayCount"), 5);
+    EXPECT_FALSE(Prefs::Saving().saving);
+    EXPECT_EQ(Prefs::Saving().reason, "another program is using the save file");
+    EXPECT_FALSE(Prefs::Flush());
+    EXPECT_EQ(prefs.LinesContaining("cannot save"), 1u) << "one line, not one per attempt";
 
-    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_close(other), SQLITE_OK);
-    EXPECT_EQ(Prefs::GetInt("PlayCount"), 4);
-    EXPECT_TRUE(Prefs::SetInt("PlayCount", 5));
+    lock.Release();
+    EXPECT_TRUE(Prefs::Flush());
+    EXPECT_TRUE(Prefs::Saving().saving);
+    EXPECT_EQ(prefs.LinesContaining("saving again"), 1u);
+    prefs.Reopen();
+    EXPECT_EQ(Prefs::GetInt("PlayCount"), 5);
 }
 
-TEST_F(PreferenceStoreTest, WriteWaitsForAnotherConnectionsShortWrite) {
-    // The analytics table shares the file through its own connection; a coin credited while it
-    // writes must wait for it, not be dropped.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(prefs.File().string().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::thread release([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    });
+TEST_F(PreferenceStoreTest, ChangesKeptInMemoryAreMadeAgainOnWhatTheFileHoldsThen) {
+    ASSERT_TRUE(Prefs::SetInt("Coin", 50));
+    const auto addCoin = [] {
+        Prefs::Transaction([] { Prefs::SetInt("Coin", Prefs::GetInt("Coin") + 1); });
+    };
+    WriteLock lock(prefs.File());
+    addCoin();
+    addCoin();
+    EXPECT_EQ(Prefs::GetInt("Coin"), 52);
+    // Meanwhile the other program credits its own coins.
+    lock.Run("UPDATE prefs SET value = value + 10 WHERE key = 'Coin'");
+    lock.Release();
 
-    const bool stored = Prefs::SetInt("Coin", 51);
-    release.join();
-    ASSERT_EQ(sqlite3_close(other), SQLITE_OK);
-    EXPECT_TRUE(stored);
-    EXPECT_EQ(Prefs::GetInt("Coin"), 51);
-    EXPECT_EQ(prefs.LinesContaining("failed"), 0u);
+    addCoin();  // waits behind the others for the next frame
+    EXPECT_TRUE(Prefs::Flush());
+    prefs.Reopen();
+    EXPECT_EQ(Prefs::GetInt("Coin"), 63);
+}
+
+TEST_F(PreferenceStoreTest, ManyChangesKeptInMemoryAreFoldedWithoutLosingAny) {
+    WriteLock lock(prefs.File());
+    for (int coin = 1; coin <= 3 * static_cast<int>(PreferenceStore::kMaxUnsavedChanges); ++coin) {
+        Prefs::Transaction([] { Prefs::SetInt("Coin", Prefs::GetInt("Coin") + 1); });
+        Prefs::SetString("key" + std::to_string(coin % 7), std::to_string(coin));
+    }
+    EXPECT_EQ(Prefs::GetInt("Coin"), 768);
+    lock.Release();
+    ASSERT_TRUE(Prefs::Flush());
+    prefs.Reopen();
+    EXPECT_EQ(Prefs::GetInt("Coin"), 768);
+    EXPECT_EQ(Prefs::GetString("key0"), "763");
+    EXPECT_EQ(Prefs::Entries().size(), 8u);
 }
 
 // Each case leaves a file at the store's path that is no store of ours.
@@ -240,8 +284,10 @@ TEST(PreferenceStoreFallbackTest, UnusablePathRunsFromMemoryAndTouchesNothing) {
     EXPECT_EQ(prefs.LinesContaining("in memory"), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
     EXPECT_FALSE(std::filesystem::exists(PreferenceStore::DamagedName(blocked, 1)));
-    EXPECT_TRUE(Prefs::SetInt("HighScore", 9));
+    EXPECT_FALSE(Prefs::SetInt("HighScore", 9));
     EXPECT_EQ(Prefs::GetInt("HighScore"), 9);
+    EXPECT_EQ(Prefs::Saving(), (PreferenceStore::SavingStatus{
+                                   false, "blocked.sqlite is a folder, not a save file"}));
 }
 
 TEST(PreferenceStoreFallbackTest, UseBeforeOpenIsLoggedAndServedFromMemory) {
