@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -12,6 +14,8 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::ofstream file;
+    std::filesystem::path path;
+    std::uintmax_t bytes = 0;  // in the file now, counted as lines are written
     bool stderrEnabled = true;
     std::function<void(std::string_view)> sink;
 };
@@ -19,6 +23,36 @@ struct LogState {
 LogState& State() {
     static LogState state;
     return state;
+}
+
+bool OpenFile(LogState& state) {
+    state.file.open(state.path, std::ios::out | std::ios::app);
+    if (!state.file.is_open()) {
+        std::cerr << "log: cannot open " << state.path.string() << " for appending\n";
+        return false;
+    }
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(state.path, error);
+    state.bytes = error ? 0 : size;
+    return true;
+}
+
+// The one old copy is replaced: a log is read for the last few sessions, and a game left running
+// for weeks must not fill the disk with it.
+void Rotate(LogState& state) {
+    state.file.close();
+    std::filesystem::path old = state.path;
+    old += Log::kOldCopySuffix;
+    std::error_code error;
+    std::filesystem::rename(state.path, old, error);
+    if (error) {
+        std::cerr << "log: cannot move " << state.path.string() << " to " << old.string() << ": "
+                  << error.message() << "; starting it again in place\n";
+        state.file.open(state.path, std::ios::out | std::ios::trunc);
+        state.bytes = 0;
+        return;
+    }
+    OpenFile(state);
 }
 
 }  // namespace
@@ -29,13 +63,8 @@ bool Log::Open(const std::filesystem::path& dir) {
     if (state.file.is_open()) {
         state.file.close();
     }
-    const std::filesystem::path path = dir / kFileName;
-    state.file.open(path, std::ios::out | std::ios::app);
-    if (!state.file.is_open()) {
-        std::cerr << "log: cannot open " << path.string() << " for appending\n";
-        return false;
-    }
-    return true;
+    state.path = dir / kFileName;
+    return OpenFile(state);
 }
 
 void Log::Close() {
@@ -55,6 +84,10 @@ void Log::Line(std::string_view text) {
     if (state.file.is_open()) {
         // Flushed line by line: the log is read most when the game died before it could close it.
         state.file << text << '\n' << std::flush;
+        state.bytes += text.size() + 1;
+        if (state.bytes >= kRotateBytes) {
+            Rotate(state);
+        }
     }
     if (state.sink) {
         state.sink(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -13,8 +14,8 @@ class Log {
   public:
     Log() = delete;
 
-    // Appends later lines to dir/"skyvolley.log". Returns false (and says why on stderr) when the
-    // file cannot be opened; logging then goes on without the file.
+    // Appends later lines to dir/"skyvolley.log", rotated at kRotateBytes. Returns false (and says
+    // why on stderr) when the file cannot be opened; logging then goes on without the file.
     static bool Open(const std::filesystem::path& dir);
     static void Close();
 
@@ -28,6 +29,10 @@ class Log {
     static void SetSink(std::function<void(std::string_view)> sink);
 
     static constexpr std::string_view kFileName = "skyvolley.log";
+    // Once the file reaches this size it becomes "skyvolley.log.1" (replacing the one before)
+    // and a new file is started.
+    static constexpr std::uintmax_t kRotateBytes = 1024 * 1024;
+    static constexpr std::string_view kOldCopySuffix = ".1";
 };
 
 }  // namespace platform

@@ -49,3 +49,39 @@ TEST(LogTest, OpenInAMissingFolderFailsAndLoggingGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LogTest, RotatesAtItsSizeKeepingOneOldCopy) {
+    test_support::TempDir dir;
+    Log::SetStderrEnabled(false);
+    const std::filesystem::path file = dir.Path() / Log::kFileName;
+    const std::filesystem::path old = dir.Path() / (std::string(Log::kFileName) + ".1");
+    // A log left from an earlier session counts towards the size.
+    std::ofstream(file) << std::string(Log::kRotateBytes - 100, 'e') << '\n';
+    const std::string line(999, 'x');
+
+    ASSERT_TRUE(Log::Open(dir.Path()));
+    Log::Line("last of the old session");
+    Log::Line(line);
+    EXPECT_TRUE(ReadText(old).ends_with("last of the old session\n" + line + "\n"));
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    // Three more rotations: still one old copy, and neither file past the size.
+    for (std::uintmax_t written = 0; written < 3 * Log::kRotateBytes; written += line.size() + 1) {
+        Log::Line(line);
+    }
+    Log::Line("newest");
+    Log::Close();
+    Log::SetStderrEnabled(true);
+
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 2u);
+    EXPECT_LT(std::filesystem::file_size(file), Log::kRotateBytes);
+    EXPECT_LE(std::filesystem::file_size(old), Log::kRotateBytes + line.size());
+    EXPECT_TRUE(ReadText(file).ends_with("newest\n"));
+}
+
+}  // namespace
