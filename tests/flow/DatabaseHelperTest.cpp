@@ -1,5 +1,6 @@
 #include "flow/DatabaseHelper.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,27 @@ std::vector<UnreadableCase> UnreadableCases() {
          R"("HaveCannons":[],"SoundMusic":1.0,"SoundEffect":1.0,"EffectsOpen":true,)"
          R"("AutoSpeedButtonClick":false,"Background3d":false}]})",
          FirstLoginWith([](UserModel& m) { m.Coin = 9; })},
+        // One member a float cannot hold costs that member only, not the whole record.
+        {"VolumeTooLargeForAFloat",
+         R"({"Items":[{"Coin":1000,"Gem1":0,"Gem2":0,"Gem3":0,"Gem4":0,"ActiveCannon":2,)"
+         R"("HaveCannons":[1,2],"SoundMusic":1e39,"SoundEffect":-0.5,"EffectsOpen":true,)"
+         R"("AutoSpeedButtonClick":false,"Background3d":false}]})",
+         FirstLoginWith([](UserModel& m) {
+             m.Coin = 1000;
+             m.HaveCannons = {1, 2};
+             m.ActiveCannon = 2;
+             m.SoundEffect = 0.0f;
+         })},
+        {"NumbersTooLargeForAFloatElsewhere",
+         R"({"Items":[{"Coin":-1e400,"Gem1":4,"HaveCannons":[1,1e99999],"Gem2":"1e39"}]})",
+         FirstLoginWith([](UserModel& m) { m.Gem1 = 4; })},
+        {"WholeNumbersWithAFractionPart",
+         R"({"Items":[{"Coin":1000.0,"Gem4":-3.0,"Gem1":2.5,"HaveCannons":[1,2.0,2]}]})",
+         FirstLoginWith([](UserModel& m) {
+             m.Coin = 1000;
+             m.Gem4 = -3;
+             m.HaveCannons = {1, 2};
+         })},
         {"ActiveCannonNotOwned",
          R"({"Items":[{"Coin":50,"Gem1":0,"Gem2":0,"Gem3":0,"Gem4":0,"ActiveCannon":4,)"
          R"("HaveCannons":[2,5,"x"],"SoundMusic":1.0,"SoundEffect":1.0,"EffectsOpen":true,)"
@@ -236,6 +259,35 @@ TEST_F(DatabaseHelperTest, AnEarlierUnreadableCopyIsNeverOverwritten) {
 
     EXPECT_EQ(Prefs::GetString("UserModel.unreadable"), "first broken");
     EXPECT_EQ(Prefs::GetString("UserModel.unreadable.2"), "second broken");
+}
+
+TEST_F(DatabaseHelperTest, AnActiveCannonOutsideTheCatalogueIsReplacedByAPlayableOne) {
+    struct Case {
+        const char* stored;
+        int active;
+        std::vector<int> owned;
+    };
+    const Case cases[] = {
+        // Only the unknown cannon: the catalogue's first is given, the unknown one stays owned.
+        {R"({"Items":[{"Coin":7,"ActiveCannon":99,"HaveCannons":[99]}]})", 1, {99, 1}},
+        {R"({"Items":[{"Coin":7,"ActiveCannon":99,"HaveCannons":[99,3]}]})", 3, {99, 3}},
+        {R"({"Items":[{"Coin":7,"ActiveCannon":0,"HaveCannons":[0,-4]}]})", 1, {0, -4, 1}},
+    };
+    DatabaseHelper::SetCannonCatalogue({1, 2, 3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Prefs::DeleteAll();
+        Prefs::SetString("UserModel", c.stored);
+        const std::optional<UserModel> model = DatabaseHelper::GetUserModel();
+        ASSERT_TRUE(model.has_value());
+        EXPECT_EQ(model->ActiveCannon, c.active);
+        EXPECT_EQ(model->HaveCannons, c.owned);
+        EXPECT_EQ(model->Coin, 7);
+        EXPECT_EQ(Prefs::GetString("UserModel.unreadable"), c.stored);
+        EXPECT_EQ(DatabaseHelper::GetUserModel(), model) << "the repair settles";
+        EXPECT_FALSE(Prefs::HasKey("UserModel.unreadable.2"));
+    }
+    DatabaseHelper::SetCannonCatalogue({});
 }
 
 // Starts the writer on a store in `dir`, reads `killAfter` balances, kills it mid-stream and
@@ -297,6 +349,40 @@ TEST(DatabaseHelperCrashTest, AKilledWriterLosesAtMostTheWriteInFlight) {
             << "stored " << model->Coin << ", last reported " << lastReported;
         EXPECT_TRUE(prefs.LogLines().empty()) << prefs.LogLines().front();
     }
+}
+
+// Two copies of the game credit coins to one save at the same moment (a second copy is only
+// allowed with --allow-shared-data): every credit and every launch ends up in the store.
+TEST(DatabaseHelperConcurrencyTest, TwoProcessesCreditingAtOnceLoseNothing) {
+    constexpr int kCoinsEach = 400;
+    test_support::TempPrefs prefs;
+    DatabaseHelper::CheckFirstLogin();
+    Prefs::Close();
+
+    const std::string helper = SKYVOLLEY_TEST_HELPERS_DIR "/prefs_writer";
+    const std::string dirArg = prefs.Dir().string();
+    const std::string count = std::to_string(kCoinsEach);
+    pid_t writers[2] = {-1, -1};
+    for (pid_t& writer : writers) {
+        writer = fork();
+        if (writer == 0) {
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, STDOUT_FILENO);
+            execl(helper.c_str(), helper.c_str(), dirArg.c_str(), count.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(writer, 0) << "fork failed";
+    }
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+
+    prefs.Reopen();
+    EXPECT_EQ(DatabaseHelper::GetCoin(), 50 + 2 * kCoinsEach);
+    EXPECT_EQ(DatabaseHelper::GetSessionCount(), 2);
 }
 
 }  // namespace
