@@ -20,6 +20,7 @@ constexpr Switch kSwitches[] = {
     {"--addAllCannons", &LaunchOptions::addAllCannons},
     {"--noAds", &LaunchOptions::noAds},
     {"--TestAds", &LaunchOptions::TestAds},
+    {"--allow-shared-data", &LaunchOptions::allowSharedData},
     {"--help", &LaunchOptions::help},
 };
 
@@ -144,7 +145,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
 std::string UsageText() {
     return "usage: skyvolley [--headless [--script FILE|-]] [--seed N] [--data-dir DIR]\n"
            "                 [--autoplay] [--quit-after S] [--deletePrefData] [--addAllCannons]\n"
-           "                 [--noAds] [--TestAds] [--help]\n"
+           "                 [--noAds] [--TestAds] [--allow-shared-data] [--help]\n"
            "\n"
            "  --headless        run without a window or sound device; read one command a line\n"
            "                    and answer each with one line of JSON on standard output\n"
@@ -160,6 +161,8 @@ std::string UsageText() {
            "  --addAllCannons   give the player every cannon at start\n"
            "  --noAds           show no interstitial ads\n"
            "  --TestAds         request test ads\n"
+           "  --allow-shared-data  play even when another copy of the game uses the same data\n"
+           "                    folder (tests that start several copies on one save)\n"
            "  --help            show this text and exit\n";
 }
 

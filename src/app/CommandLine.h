@@ -24,6 +24,8 @@ struct LaunchOptions {
     bool addAllCannons = false;
     bool noAds = false;
     bool TestAds = false;
+    // Starts even when another copy of the game holds the data folder's lock.
+    bool allowSharedData = false;
     bool help = false;
 
     bool ScriptIsStdin() const { return !script || *script == "-"; }

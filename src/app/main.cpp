@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "app/GameContent.h"
@@ -18,6 +21,7 @@
 #include "app/StopSignals.h"
 #include "app/WindowShell.h"
 #include "platform/DataDirectory.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
@@ -30,11 +34,22 @@ using skyvolley::LaunchOptions;
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// Another copy of the game holds the data folder.
+constexpr int kExitDataInUse = 2;
 
 constexpr std::uint64_t kHeadlessDefaultSeed = 1;
 
 void SayError(const std::string& message) {
     std::cerr << "skyvolley: " << message << '\n';
+}
+
+// A window of its own, before SDL is started: the message must reach a player who started the
+// game from a desktop icon and sees no terminal.
+void ShowDialog(const std::string& title, const std::string& message) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) !=
+        0) {
+        SayError(std::string("cannot show the message in a window: ") + SDL_GetError());
+    }
 }
 
 // Headless runs use SDL's dummy drivers: with no display SDL would otherwise pick an offscreen
@@ -111,6 +126,9 @@ class DataSession {
             SayError("no folder to keep the saved game in (see the line above); try --data-dir");
             return kExitFailure;
         }
+        if (const std::optional<int> stop = LockFolder(options, *dir)) {
+            return stop;
+        }
         platform::Log::Open(*dir);
         platform::Prefs::Open(*dir / platform::kPreferenceFileName);
         open_ = true;
@@ -118,6 +136,30 @@ class DataSession {
     }
 
   private:
+    // A second copy on the same save would play on balances the first one is changing; on a
+    // phone the system never starts one, on a desktop it is nearly always a slip.
+    std::optional<int> LockFolder(const LaunchOptions& options, const std::filesystem::path& dir) {
+        platform::DataFolderLock::Attempt attempt = platform::DataFolderLock::Take(dir);
+        if (attempt.heldElsewhere && !options.allowSharedData) {
+            const std::string message = "another copy of the game is using the data folder '" +
+                                        dir.string() + "'; close it first";
+            SayError(message + (options.headless ? " (or pass --allow-shared-data)" : ""));
+            if (!options.headless) {
+                ShowDialog("skyvolley is already running",
+                           "Another copy of skyvolley is already playing on this save (" +
+                               dir.string() + "). Close it before starting the game again.");
+            }
+            return kExitDataInUse;
+        }
+        if (!attempt.error.empty()) {
+            // A folder the lock cannot be made in is read-only; the store says so to the player.
+            SayError("playing without the data folder's lock: " + attempt.error);
+        }
+        lock_ = std::move(attempt.lock);
+        return std::nullopt;
+    }
+
+    std::unique_ptr<platform::DataFolderLock> lock_;
     bool open_ = false;
 };
 
@@ -125,6 +167,11 @@ class DataSession {
 bool OpenScript(const LaunchOptions& options, std::ifstream& scriptFile) {
     if (options.ScriptIsStdin()) {
         return true;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(*options.script, error)) {
+        SayError("--script: '" + *options.script + "' is a folder, not a file of commands");
+        return false;
     }
     scriptFile.open(*options.script);
     if (!scriptFile) {

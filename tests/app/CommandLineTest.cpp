@@ -73,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                      return o.deletePrefData && o.addAllCannons && o.noAds && o.TestAds &&
                             o.autoplay && !o.headless;
                  }},
+        GoodLine{"SharedData",
+                 {"--headless", "--allow-shared-data"},
+                 [](const LaunchOptions& o) { return o.headless && o.allowSharedData; }},
         GoodLine{"QuitAfterFraction",
                  {"--autoplay", "--quit-after", "2.5"},
                  [](const LaunchOptions& o) { return o.quitAfterSeconds == 2.5 && o.autoplay; }},

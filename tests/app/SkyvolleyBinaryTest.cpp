@@ -211,6 +211,8 @@ TEST_P(SkyvolleyBadLaunchTest, ExitsTwoWithOneLineNamingTheProblem) {
     EXPECT_NE(message.find(GetParam().inMessage), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
     EXPECT_EQ(game.RestOfStdout(), "");
+    // Refused before anything was touched: no launch was counted, no save was made.
+    EXPECT_FALSE(fs::exists(data.Path() / "save" / "prefs.sqlite"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,7 +221,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLaunch{"UnknownFlag", {"--headless", "--bogus"}, "'--bogus'"},
                       BadLaunch{"MissingScript",
                                 {"--headless", "--data-dir", "DATA", "--script", "DATA/none.txt"},
-                                "--script: cannot open"}),
+                                "--script: cannot open"},
+                      BadLaunch{"ScriptIsAFolder",
+                                {"--headless", "--data-dir", "DATA/save", "--script", "DATA"},
+                                "is a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SkyvolleyBinaryTest, ASecondCopyOnTheSameSaveIsRefusedUnlessSharingIsAllowed) {
+    test_support::TempDir data(kScratchPrefix);
+    Game first({"--headless", "--data-dir", data.Path().string()});
+    first.Send("ping\n");
+    ASSERT_TRUE(first.ReadLine());  // the first copy is up and holds the folder
+
+    Game second({"--headless", "--data-dir", data.Path().string()});
+    second.CloseInput();
+    EXPECT_EQ(second.Wait(), 2);
+    const std::string message = second.Stderr();
+    EXPECT_NE(message.find("another copy of the game is using the data folder '" +
+                           data.Path().string() + "'"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+
+    Game shared({"--headless", "--allow-shared-data", "--data-dir", data.Path().string()});
+    shared.Send("quit\n");
+    EXPECT_EQ(shared.ReadLine(), R"({"ok":true,"command":"quit"})");
+    EXPECT_EQ(shared.Wait(), 0) << shared.Stderr();
+
+    // The lock goes with the process: once the first copy is gone, a new one starts.
+    first.Send("quit\n");
+    EXPECT_EQ(first.Wait(), 0);
+    Game later({"--headless", "--data-dir", data.Path().string()});
+    later.Send("quit\n");
+    EXPECT_EQ(later.Wait(), 0) << later.Stderr();
+}
 
 }  // namespace
