@@ -411,6 +411,7 @@ ReplyJson HeadlessRunner::Prefs(const Words& arguments, std::string_view) {
     }
     ReplyJson reply = Ok("prefs");
     reply["prefs"] = std::move(entries);
+    DescribeSaving(reply);
     return reply;
 }
 
@@ -431,16 +432,14 @@ ReplyJson HeadlessRunner::SetPref(const Words& arguments, std::string_view line)
             return Fail("set-pref",
                         "an int VALUE must be a whole 32-bit number, got '" + value + "'");
         }
-        if (!platform::Prefs::SetInt(key, *number)) {
-            return Fail("set-pref", "the store did not take the write (see the log)");
-        }
+        platform::Prefs::SetInt(key, *number);
         reply["value"] = *number;
     } else {
-        if (!platform::Prefs::SetString(key, value)) {
-            return Fail("set-pref", "the store did not take the write (see the log)");
-        }
+        platform::Prefs::SetString(key, value);
         reply["value"] = value;
     }
+    // A write the save file cannot take still holds for this run; the reply says it is not saved.
+    DescribeSaving(reply);
     return reply;
 }
 

@@ -9,6 +9,7 @@
 #include "looks/AimingGuide.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
+#include "platform/PreferenceStore.h"
 #include "platform/ui/WidgetState.h"
 #include "playfield/Control.h"
 #include "playfield/ObjectDestroyer.h"
@@ -143,6 +144,14 @@ ReplyJson DescribeInterface(GameScene& game) {
     return elements;
 }
 
+void DescribeSaving(ReplyJson& reply) {
+    const platform::PreferenceStore::SavingStatus saving = platform::Prefs::Saving();
+    reply["saving"] = saving.saving;
+    if (!saving.saving) {
+        reply["savingReason"] = saving.reason;
+    }
+}
+
 ReplyJson DescribeState(GameScene& game) {
     ReplyJson state;
     state["gameTime"] = ReportNumber(game.scene().time().time());
@@ -163,6 +172,7 @@ ReplyJson DescribeState(GameScene& game) {
     }
     state["currentActiveStepIndex"] = MapManager::currentActiveStepIndex;
     state["Skill4IsActiveRound"] = SkillManager::Skill4IsActiveRound;
+    DescribeSaving(state);
     state["objects"] = DescribeFieldObjects(game);
     state["ui"] = DescribeInterface(game);
     return state;

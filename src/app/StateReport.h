@@ -20,6 +20,8 @@ double ReportNumber(double value);
 // play field and every interface element the components use. Members whose component is
 // missing from the scene are left out.
 ReplyJson DescribeState(GameScene& game);
+// Whether the game's changes reach the save file: "saving", and "savingReason" when they do not.
+void DescribeSaving(ReplyJson& reply);
 
 // The parts of DescribeState, for callers that need one of them.
 ReplyJson DescribeFieldObjects(GameScene& game);

@@ -331,6 +331,7 @@ TEST(HeadlessRunnerTest, StateListsTheGameInAFixedOrder) {
                                                "canSpawn",
                                                "currentActiveStepIndex",
                                                "Skill4IsActiveRound",
+                                               "saving",
                                                "objects",
                                                "ui"};
     EXPECT_EQ(keys, expected);
@@ -376,9 +377,10 @@ TEST(HeadlessRunnerTest, PrefsListsTheStoreAndSetPrefWritesItAsGiven) {
     EXPECT_EQ(prefs["SessionCount"], 1);
     EXPECT_TRUE(prefs["UserModel"].is_string());
 
-    EXPECT_EQ(session.Do("set-pref Audio int 1"),
-              ReplyJson::parse(
-                  R"({"ok":true,"command":"set-pref","key":"Audio","kind":"int","value":1})"));
+    EXPECT_EQ(
+        session.Do("set-pref Audio int 1"),
+        ReplyJson::parse(
+            R"({"ok":true,"command":"set-pref","key":"Audio","kind":"int","value":1,"saving":true})"));
     session.Do("set-pref Low int -2147483648");
     session.Do("set-pref Note text  two  spaces kept  ");
     session.Do("set-pref Empty text");

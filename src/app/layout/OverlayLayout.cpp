@@ -1,5 +1,6 @@
 #include "app/layout/UiBuilder.h"
 
+#include "app/SaveNotice.h"
 #include "platform/ui/FaderGroup.h"
 
 namespace skyvolley {
@@ -13,6 +14,21 @@ void UiBuilder::BuildFlash() {
     group.interactable = false;
     group.blocksRaycasts = false;
     Name("flashEffect", flash);
+}
+
+// Across the foot of the screen, over the menus, where it covers no control.
+void UiBuilder::BuildSaveNotice() {
+    GameObject& root = Root("SaveNotice", kNoticeOrder);
+    GameObject& box = Picture("SaveNoticeBox", &root, {30, 1790, 1020, 100}, "panel.backdrop");
+    box.GetComponent<Image>()->raycastTarget = false;
+    Label& text = Text("SaveNoticeText", &box, {20, 0, 980, 100}, "", 34.0f, true);
+    text.color = kGold;
+    box.SetActive(false);
+    auto& notice = root.AddComponent<SaveNotice>();
+    notice.refs.box = &box;
+    notice.refs.text = &text;
+    Name("saveNotice", box);
+    Name("saveNoticeText", text.gameObject());
 }
 
 void UiBuilder::BuildTutorial() {

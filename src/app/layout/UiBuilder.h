@@ -35,6 +35,7 @@ class UiBuilder {
         BuildPanels();
         BuildFlash();
         BuildTutorial();
+        BuildSaveNotice();
         return std::move(layout_);
     }
 
@@ -54,6 +55,7 @@ class UiBuilder {
     static constexpr int kHudOrder = 0;
     static constexpr int kTutorialOrder = 5;
     static constexpr int kPanelOrder = 10;
+    static constexpr int kNoticeOrder = 40;
     static constexpr int kFlashOrder = 50;
 
     // The top of the screen keeps the coin and gem counters in view behind every menu.
@@ -258,6 +260,8 @@ class UiBuilder {
     void BuildFlash();
 
     void BuildTutorial();
+
+    void BuildSaveNotice();
 
     platform::Scene& scene_;
     const GameContent& content_;
