@@ -77,6 +77,10 @@ void Record(AnalyticsEvent event) {
             platform::Log::Line("analytics: " + error);
         }
     }
+    if (state.logged.size() >= Analytics::kKeptInMemory) {
+        // A few events a round: moving a thousand of them now and then costs nothing to see.
+        state.logged.erase(state.logged.begin());
+    }
     state.logged.push_back(std::move(event));
 }
 

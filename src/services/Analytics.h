@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +28,15 @@ class Analytics {
   public:
     // The table the events are kept in, inside the preference store's file.
     static constexpr std::string_view kTableName = "analytics_events";
+    // How many of the latest events are kept: in memory for the runner's `events`, and in the
+    // table. A game left playing for days must not grow with them.
+    static constexpr std::size_t kKeptInMemory = 1000;
+    static constexpr std::size_t kKeptInTable = 10000;
 
     static void LogEvent(std::string_view name);
     static void LogEvent(std::string_view name, std::string_view parameter, int value);
-    // Events logged since the process started (or since Clear), oldest first.
+    // The last kKeptInMemory events logged since the process started (or since Clear), oldest
+    // first.
     static const std::vector<AnalyticsEvent>& Logged();
     static void Clear();
     // The clock events are stamped with (a scene's clock); nullptr stamps 0. The clock must

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -9,19 +10,27 @@ namespace skyvolley {
 namespace {
 
 // The write lock is taken up front: a schema read that later turns into a write fails at once,
-// without waiting, when another connection wrote in between.
-constexpr const char* kSchema =
-    "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS analytics_events ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, parameter TEXT, value INTEGER, "
-    "game_time REAL NOT NULL); COMMIT";
+// without waiting, when another connection wrote in between. The trigger keeps the table to the
+// last kKeptInTable events (ids only grow, so the oldest go), in the statement that inserts, so
+// a long-played game's file stops growing; it is made again at every opening so that it always
+// keeps the number the game has now.
+std::string Schema() {
+    return "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS analytics_events ("
+           "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, parameter TEXT, "
+           "value INTEGER, game_time REAL NOT NULL); "
+           "DROP TRIGGER IF EXISTS analytics_events_keep_last; "
+           "CREATE TRIGGER analytics_events_keep_last AFTER INSERT ON analytics_events BEGIN "
+           "DELETE FROM analytics_events WHERE id <= NEW.id - " +
+           std::to_string(Analytics::kKeptInTable) + "; END; COMMIT";
+}
 constexpr const char* kInsertSql =
     "INSERT INTO analytics_events (name, parameter, value, game_time) VALUES (?1, ?2, ?3, ?4)";
 constexpr const char* kSelectSql =
     "SELECT name, parameter, value, game_time FROM analytics_events ORDER BY id";
 
-// The store's connection holds the file for short writes only; waiting for it beats losing the
-// event, and the wait only ever happens while another connection is writing.
-constexpr int kBusyTimeoutMs = 2000;
+// The store's connection holds the file for short writes only, which this wait covers; a file
+// another program holds for longer costs the event, never a frame.
+constexpr int kBusyTimeoutMs = 4;
 
 std::string Describe(sqlite3* db, int rc) {
     std::string text = sqlite3_errstr(rc);
@@ -69,7 +78,11 @@ std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::filesystem::path
     }
     rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+        // As the store's own connection: an event is worth a commit in the log, not a sync.
+        rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, Schema().c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_stmt* insert = nullptr;
     if (rc == SQLITE_OK) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/TempPrefs.h"
 #include "services/AnalyticsStore.h"
@@ -55,6 +56,23 @@ TEST_F(AnalyticsTest, EventsGoToMemoryTheLogAndTheStoreTable) {
     EXPECT_EQ(StoredEvents(prefs.File()), expected);
     EXPECT_EQ(prefs.LinesContaining("analytics: pause_basti"), 1u);
     EXPECT_EQ(prefs.LinesContaining("analytics: yeni_round RoundSayisi=3"), 1u);
+}
+
+TEST_F(AnalyticsTest, OnlyTheLatestEventsAreKeptInMemoryAndInTheTable) {
+    platform::Log::SetStderrEnabled(false);
+    const int logged = static_cast<int>(Analytics::kKeptInTable) + 20;
+    for (int round = 1; round <= logged; ++round) {
+        Analytics::LogEvent("yeni_round", "RoundSayisi", round);
+    }
+    platform::Log::SetStderrEnabled(true);
+
+    ASSERT_EQ(Analytics::Logged().size(), Analytics::kKeptInMemory);
+    EXPECT_EQ(Analytics::Logged().front().value, logged - 999);
+    EXPECT_EQ(Analytics::Logged().back().value, logged);
+    const std::vector<AnalyticsEvent> stored = StoredEvents(prefs.File());
+    ASSERT_EQ(stored.size(), Analytics::kKeptInTable);
+    EXPECT_EQ(stored.front().value, 21);
+    EXPECT_EQ(stored.back().value, logged);
 }
 
 TEST_F(AnalyticsTest, EventsFollowTheStoreThatIsCurrent) {
