@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string stored = platform::Prefs::GetString(DatabaseHelper::kUserModelKey);
     const bool repaired = stored != text;
     const std::string backup = platform::Prefs::GetString(DatabaseHelper::kUnreadableBackupKey);
-    Require(repaired ? backup == text : !platform::Prefs::HasKey(DatabaseHelper::kUnreadableBackupKey));
+    Require(repaired ? backup == text
+                     : !platform::Prefs::HasKey(DatabaseHelper::kUnreadableBackupKey));
 
     const std::optional<UserModel> second = DatabaseHelper::GetUserModel();
     Require(second == first);
