@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/Bot.h"
+#include "app/DrawingSurface.h"
 #include "app/FramePacer.h"
 #include "flow/GameManager.h"
 #include "looks/SceneRenderer.h"
@@ -68,6 +69,7 @@ WindowShell::WindowShell(const GameContent& content, const SceneSwitches& switch
 
 WindowShell::~WindowShell() {
     // The drawing's textures belong to the renderer, the renderer to the window.
+    surface_.reset();
     sceneRenderer_.reset();
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
@@ -134,6 +136,7 @@ bool WindowShell::Open(std::string& error) {
         return false;
     }
     sceneRenderer_ = SceneRenderer::Create(renderer_, error);
+    surface_ = std::make_unique<DrawingSurface>(renderer_);
     return sceneRenderer_ != nullptr;
 }
 
@@ -310,7 +313,7 @@ bool WindowShell::DrawFrame(std::string& error) {
     if (width <= 0 || height <= 0) {
         return true;  // nothing to draw into, as while minimised
     }
-    if (!sceneRenderer_->Draw(*game_, width, height, error)) {
+    if (!surface_->Draw(*sceneRenderer_, *game_, {width, height}, error)) {
         return false;
     }
     SDL_RenderPresent(renderer_);

@@ -15,6 +15,7 @@ union SDL_Event;
 namespace skyvolley {
 
 class Bot;
+class DrawingSurface;
 class SceneRenderer;
 
 // The windowed game: a resizable portrait window, the game scene drawn into it at the
@@ -83,6 +84,7 @@ class WindowShell {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> sceneRenderer_;
+    std::unique_ptr<DrawingSurface> surface_;
     bool minimised_ = false;
     // The last touch, click or window change: the screen is idle some time after it.
     std::chrono::steady_clock::time_point lastActivity_ = std::chrono::steady_clock::now();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/DefaultContent.h"
+#include "app/DrawingSurface.h"
 #include "app/FreshGameState.h"
 #include "app/GameContent.h"
 #include "app/GameScene.h"
@@ -229,6 +230,44 @@ TEST_F(SceneRenderTest, EveryScreenOfTheGameHasItsLooks) {
     Frames(2);
     draw();
     EXPECT_EQ(renderer->MissingLooks(), std::vector<std::string>{});
+}
+
+TEST(DrawingSurfaceTest, CapsTheLongerSideKeepingTheShape) {
+    using Size = DrawingSurface::Size;
+    const std::pair<Size, Size> cases[] = {
+        {{1080, 1920}, {1080, 1920}},  {{4096, 4096}, {4096, 4096}}, {{32767, 32767}, {4096, 4096}},
+        {{16384, 9216}, {4096, 2304}}, {{2000, 32767}, {250, 4096}}, {{32767, 1}, {4096, 1}},
+    };
+    for (const auto& [output, drawn] : cases) {
+        EXPECT_EQ(DrawingSurface::Capped(output), drawn) << output.width << "x" << output.height;
+    }
+}
+
+// A window larger than the cap is drawn on a canvas of the cap's size, scaled up to fill it.
+TEST_F(SceneRenderTest, AnOutputPastTheCapIsDrawnOnACappedCanvasScaledUp) {
+    std::string error;
+    auto target = platform::OffscreenTarget::Create(2340, 4160, error);
+    ASSERT_NE(target, nullptr) << error;
+    auto renderer = SceneRenderer::Create(target->renderer(), error);
+    ASSERT_NE(renderer, nullptr) << error;
+    DrawingSurface surface(target->renderer());
+
+    ASSERT_TRUE(surface.Draw(*renderer, *game, {2340, 4160}, error)) << error;
+    EXPECT_EQ(surface.canvasSize(), (DrawingSurface::Size{2304, 4096}));
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(target->ReadPixels(rgba, error)) << error;
+    // The picture reaches the foot of the window: the canvas filled it, scaled up.
+    const auto pixel = [&rgba](int x, int y) {
+        const std::size_t at =
+            (static_cast<std::size_t>(y) * 2340 + static_cast<std::size_t>(x)) * 4;
+        return std::vector<std::uint8_t>(rgba.begin() + static_cast<long>(at),
+                                         rgba.begin() + static_cast<long>(at) + 4);
+    };
+    EXPECT_NE(pixel(1170, 4150), std::vector<std::uint8_t>(4, 0));
+    EXPECT_NE(pixel(1170, 4150), pixel(1170, 10)) << "one colour from top to foot: nothing drawn";
+
+    ASSERT_TRUE(surface.Draw(*renderer, *game, {300, 480}, error)) << error;
+    EXPECT_EQ(surface.canvasSize(), DrawingSurface::Size{}) << "a usual size needs no canvas";
 }
 
 // Drawing reads the scene and nothing else: a game drawn every frame plays as one never drawn.

@@ -175,10 +175,12 @@ bool Renderer2D::BeginPicture(SDL_Texture* target, int width, int height, const 
         return false;
     }
     Flush();
+    SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
     if (SDL_SetRenderTarget(renderer_, target) != 0) {
         return false;
     }
-    picture_ = {true, width, height, transform_, filter_, stack_.size(), activeClip_};
+    picture_ = {true,    width,         height,      transform_,
+                filter_, stack_.size(), activeClip_, previousTarget};
     transform_ = toPixels;
     filter_.alpha = 1.0f;
     const SDL_Rect whole{0, 0, width, height};
@@ -214,7 +216,7 @@ bool Renderer2D::EndPicture(std::vector<std::uint8_t>& rgba) {
             }
         }
     }
-    if (SDL_SetRenderTarget(renderer_, nullptr) != 0) {
+    if (SDL_SetRenderTarget(renderer_, picture_.previousTarget) != 0) {
         Fail("SDL_SetRenderTarget");
     }
     transform_ = picture_.transform;

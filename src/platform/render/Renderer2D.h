@@ -166,6 +166,8 @@ class Renderer2D {
         ColorFilter filter;
         std::size_t depth = 0;
         SDL_Rect clip{};
+        // Where drawing went before the picture: the window, or a canvas the frame is drawn on.
+        SDL_Texture* previousTarget = nullptr;
     };
 
     ShapeBuilder Shapes() const { return ShapeBuilder(PixelScale()); }
