@@ -28,10 +28,6 @@ constexpr const char* kInsertSql =
 constexpr const char* kSelectSql =
     "SELECT name, parameter, value, game_time FROM analytics_events ORDER BY id";
 
-// The store's connection holds the file for short writes only, which this wait covers; a file
-// another program holds for longer costs the event, never a frame.
-constexpr int kBusyTimeoutMs = 4;
-
 std::string Describe(sqlite3* db, int rc) {
     std::string text = sqlite3_errstr(rc);
     if (db != nullptr) {
@@ -63,7 +59,7 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 }  // namespace
 
 std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::filesystem::path& file,
-                                                     std::string& error) {
+                                                     std::string& error, int setupWaitMs) {
     if (file.empty()) {
         error = "the preference store has no file";
         return nullptr;
@@ -76,7 +72,7 @@ std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::filesystem::path
         sqlite3_close(db);
         return nullptr;
     }
-    rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    rc = sqlite3_busy_timeout(db, setupWaitMs);
     if (rc == SQLITE_OK) {
         // As the store's own connection: an event is worth a commit in the log, not a sync.
         rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
@@ -85,6 +81,11 @@ std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::filesystem::path
         rc = sqlite3_exec(db, Schema().c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_stmt* insert = nullptr;
+    if (rc == SQLITE_OK) {
+        // The store's connection holds the file for short writes only, which this wait covers;
+        // a file another program holds for longer costs the event, never a frame.
+        rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    }
     if (rc == SQLITE_OK) {
         rc = sqlite3_prepare_v2(db, kInsertSql, -1, &insert, nullptr);
     }

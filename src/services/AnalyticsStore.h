@@ -19,8 +19,12 @@ class AnalyticsStore {
   public:
     // Opens the existing file and makes sure the table is there. Null with `error` set when the
     // file cannot be opened or the table cannot be created.
+    // Setting the table up may wait setupWaitMs for another connection's write lock; events
+    // wait only a few milliseconds (kBusyTimeoutMs), so that no frame stalls on a held file.
+    static constexpr int kBusyTimeoutMs = 4;
     static std::unique_ptr<AnalyticsStore> Open(const std::filesystem::path& file,
-                                                std::string& error);
+                                                std::string& error,
+                                                int setupWaitMs = kBusyTimeoutMs);
     ~AnalyticsStore();
     AnalyticsStore(const AnalyticsStore&) = delete;
     AnalyticsStore& operator=(const AnalyticsStore&) = delete;

@@ -10,6 +10,12 @@
 #include "services/AnalyticsStore.h"
 
 namespace skyvolley {
+namespace {
+
+// The check runs beside the game, which may be writing its record just then; it can wait.
+constexpr int kSetupWaitMs = 2000;
+
+}  // namespace
 
 std::string FirebaseController::StatusName(DependencyStatus status) {
     switch (status) {
@@ -44,7 +50,7 @@ void FirebaseController::Start() {
         if (file.empty()) {
             status = DependencyStatus::UnavailableNoStore;
             detail = "the preference store has no file";
-        } else if (!AnalyticsStore::Open(file, detail)) {
+        } else if (!AnalyticsStore::Open(file, detail, kSetupWaitMs)) {
             status = DependencyStatus::UnavailableDatabase;
         }
         if (status == DependencyStatus::Available) {
