@@ -2,23 +2,21 @@
 
 #include <string>
 
-#include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
-#include "platform/ui/Label.h"
 
 namespace skyvolley {
 
 void SaveNotice::Update() {
-    if (refs.box == nullptr || refs.text == nullptr) {
+    if (box == nullptr || text == nullptr) {
         return;
     }
     const platform::PreferenceStore::SavingStatus saving = platform::Prefs::Saving();
     if (saving.saving) {
-        refs.box->SetActive(false);
+        box->SetActive(false);
         return;
     }
-    refs.text->SetText(kPrefix + saving.reason);
-    refs.box->SetActive(true);
+    text->SetText(kPrefix + saving.reason);
+    box->SetActive(true);
 }
 
 }  // namespace skyvolley

@@ -25,8 +25,8 @@ void UiBuilder::BuildSaveNotice() {
     text.color = kGold;
     box.SetActive(false);
     auto& notice = root.AddComponent<SaveNotice>();
-    notice.refs.box = &box;
-    notice.refs.text = &text;
+    notice.box = &box;
+    notice.text = &text;
     Name("saveNotice", box);
     Name("saveNoticeText", text.gameObject());
 }
