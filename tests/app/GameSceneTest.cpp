@@ -682,6 +682,60 @@ TEST_F(GameSceneTest, TheAimingGuideFirstTouchesWhatTheBallFirstTouches) {
               << " degrees, glancing ones " << worstGlancing << "\n";
 }
 
+// The newest row decides how long a round lasts: when it has risen into play, every block,
+// chest and pickup in it is wholly on the screen, and no button of the play screen covers it.
+TEST_F(GameSceneTest, TheNewestRowIsWhollyOnScreenAndClearOfTheButtons) {
+    GameScene& scene = Launch();
+    StartGame();
+    const GameContent::Field& field = content.field;
+    std::vector<platform::UiRect> buttons;
+    for (const char* name : {"pauseButton", "speedButton", "inGameSkillsButton", "inGameMapButton",
+                             "skill4IsActiveImage"}) {
+        buttons.push_back(
+            scene.UiElement(name)->GetComponent<platform::RectTransform>()->ScreenRect());
+    }
+    const auto check = [&](const platform::GameObject& object, float halfSize) {
+        const platform::UiVector topLeft =
+            FieldToScreen(field, object.position() + platform::Vector3{-halfSize, halfSize, 0});
+        const platform::UiVector bottomRight =
+            FieldToScreen(field, object.position() + platform::Vector3{halfSize, -halfSize, 0});
+        EXPECT_GE(topLeft.x, 0.0f) << object.name();
+        EXPECT_GE(topLeft.y, 0.0f) << object.name();
+        EXPECT_LE(bottomRight.x, platform::kReferenceWidth) << object.name();
+        EXPECT_LE(bottomRight.y, platform::kReferenceHeight) << object.name();
+        const platform::UiRect area{topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
+                                    bottomRight.y - topLeft.y};
+        for (const platform::UiRect& button : buttons) {
+            const bool apart =
+                area.x + area.width <= button.x || button.x + button.width <= area.x ||
+                area.y + area.height <= button.y || button.y + button.height <= area.y;
+            EXPECT_TRUE(apart) << object.name() << " at " << object.position().x << " is covered";
+        }
+    };
+
+    Spawner& rows = *scene.spawner;
+    for (const bool blocks : {true, false}) {
+        scene.gameManager->ClearObjectPool();
+        rows.obtacleFrequency = blocks ? 1'000'000 : 1;  // every slot a block, or none
+        rows.tokenFrequency = 1;                         // and then a chest and a pickup
+        rows.powerUpFrequency = 1;
+        rows.canSpawn = true;
+        rows.Spawn();
+        RunFor(1.0);  // risen into play
+        std::size_t seen = 0;
+        for (const char* tag : {"Obstacle", "Token", "PowerUp"}) {
+            for (const platform::GameObject* object : scene.scene().FindGameObjectsWithTag(tag)) {
+                const float half = std::string_view(tag) == "Obstacle" ? field.blockSize * 0.5f
+                                   : std::string_view(tag) == "Token"  ? field.chestSize * 0.5f
+                                                                       : field.pickupRadius;
+                check(*object, half);
+                ++seen;
+            }
+        }
+        EXPECT_EQ(seen, field.slotXs.size() * (blocks ? 1 : 2));
+    }
+}
+
 // Bounces lose speed, so a ball can come to rest on a block's flat top. Left there, its volley
 // would never end; after two seconds at rest it is pushed off, and not before.
 TEST_F(GameSceneTest, ABallAtRestOnABlockIsPushedOffAfterTwoSeconds) {

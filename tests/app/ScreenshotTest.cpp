@@ -178,10 +178,10 @@ class ScreenSession {
     skyvolley::GameManager& manager() { return *game().gameManager; }
     const fs::path& dir() const { return prefs_.Dir(); }
 
-    Picture Capture() {
+    Picture Capture(int height = kHeight) {
         const fs::path file = prefs_.Dir() / "capture.png";
         std::string error;
-        EXPECT_TRUE(skyvolley::SaveScreenshot(game(), file, kWidth, kHeight, error)) << error;
+        EXPECT_TRUE(skyvolley::SaveScreenshot(game(), file, kWidth, height, error)) << error;
         std::optional<Picture> picture = LoadPng(file);
         EXPECT_TRUE(picture) << "cannot read back " << file;
         return picture.value_or(Picture{});
@@ -226,9 +226,13 @@ void EndScreen(ScreenSession& s) {
     s.Do("wait 1");
 }
 
+// A tall phone (9:19.5) shows the same screen with bars above and below it.
+constexpr int kTallHeight = kWidth * 195 / 90;
+
 struct Screen {
     const char* name;
     std::function<void(ScreenSession&)> reach;
+    int height = kHeight;
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) {
@@ -237,8 +241,9 @@ void PrintTo(const Screen& screen, std::ostream* out) {
 
 const std::vector<Screen>& Screens() {
     static const std::vector<Screen> screens = {
-        {"start", StartScreen}, {"game", GameInProgress},    {"end", EndScreen},
-        {"pause", PausePanel},  {"settings", SettingsPanel},
+        {"start", StartScreen},      {"game", GameInProgress},
+        {"end", EndScreen},          {"pause", PausePanel},
+        {"settings", SettingsPanel}, {"game-tall", GameInProgress, kTallHeight},
     };
     return screens;
 }
@@ -274,9 +279,9 @@ TEST_P(ScreenshotTest, LooksLikeItsReference) {
     if (HasFatalFailure()) {
         return;
     }
-    const Picture actual = session.Capture();
+    const Picture actual = session.Capture(screen.height);
     ASSERT_EQ(actual.width, kWidth);
-    ASSERT_EQ(actual.height, kHeight);
+    ASSERT_EQ(actual.height, screen.height);
     const fs::path reference = ReferenceOf(screen.name);
     if (RenewingReferences()) {
         ASSERT_TRUE(SavePicture(actual, reference));
@@ -294,7 +299,11 @@ TEST_P(ScreenshotTest, LooksLikeItsReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenshotTest, ::testing::ValuesIn(Screens()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The tolerance must not hide a whole screen: every reference fails against every other.
 TEST(ScreenshotReferencesTest, EveryScreenFailsAgainstEveryOtherReference) {
