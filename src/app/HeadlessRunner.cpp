@@ -9,6 +9,7 @@
 
 #include "app/Bot.h"
 #include "app/TouchGestures.h"
+#include "flow/ClassWideState.h"
 #include "flow/GameManager.h"
 #include "flow/GameRules.h"
 #include "looks/SceneRenderer.h"
@@ -122,15 +123,11 @@ std::string Dump(const ReplyJson& reply) {
     return reply.dump(-1, ' ', false, ReplyJson::error_handler_t::replace);
 }
 
-// The flags and counters that live in class-wide fields outlast a scene; a run starts them
-// from their program-start values so that two runs in one process replay the same game.
+// A run starts the random source and the class-wide fields from their program-start values,
+// so that two runs in one process replay the same game.
 void ResetSharedState(std::uint64_t seed) {
     platform::Random::Seed(seed);
-    GameManager::ResetStatics();
-    AdManager::ResetStatics();
-    SkillManager::Skill4IsActiveRound = 0;
-    MapManager::currentActiveStepIndex = -1;
-    Analytics::Clear();
+    ResetClassWideState();
 }
 
 ReplyJson DescribeGame(const Bot::GameResult& result) {

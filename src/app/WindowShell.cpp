@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <limits>
 #include <string_view>
 
@@ -200,10 +201,7 @@ int WindowShell::Run() {
             platform::Log::Line("Window: quitting after the time asked for");
             return 0;
         }
-        if (bot_ != nullptr) {
-            bot_->BeforeFrame();
-        }
-        game_->Frame(frameSeconds);
+        PlayFrame(frameSeconds);
         if (!minimised_ && pacer.DrawDue(PlayerIdle())) {
             // Processor time, not wall time: a present that waits for the display costs nothing.
             const std::clock_t drawStart = std::clock();
@@ -216,6 +214,17 @@ int WindowShell::Run() {
                                               CLOCKS_PER_SEC)));
         }
         pacer.EndFrame();
+    }
+}
+
+void WindowShell::PlayFrame(float frameSeconds) {
+    try {
+        if (bot_ != nullptr) {
+            bot_->BeforeFrame();
+        }
+        game_->Frame(frameSeconds);
+    } catch (const std::exception& fault) {
+        platform::Log::Line(std::string("Window: a frame failed, playing on: ") + fault.what());
     }
 }
 

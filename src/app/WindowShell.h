@@ -59,6 +59,11 @@ class WindowShell {
     // Whether a game is being played: started, not over and not paused.
     static bool GameInPlay(const GameScene& game);
 
+    // One frame of play: the built-in player's move, then the scene's frame. An exception from
+    // the game is a programming error, but the scene stays consistent after one (Scene.h), so
+    // it is written to the debug log and the game goes on, as in the headless runner.
+    void PlayFrame(float frameSeconds);
+
     GameScene& game() { return *game_; }
     bool minimised() const { return minimised_; }
 

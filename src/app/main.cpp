@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -38,6 +39,11 @@ constexpr int kExitUsage = 2;
 constexpr int kExitDataInUse = 2;
 
 constexpr std::uint64_t kHeadlessDefaultSeed = 1;
+
+// The game's own names for its data folder, its log and its lock; the platform knows none.
+constexpr std::string_view kAppName = "skyvolley";
+constexpr std::string_view kLogFileName = "skyvolley.log";
+constexpr std::string_view kLockFileName = "skyvolley.lock";
 
 void SayError(const std::string& message) {
     std::cerr << "skyvolley: " << message << '\n';
@@ -117,7 +123,8 @@ class DataSession {
 
     // Returns the exit code to stop with, or nothing when the data folder is ready.
     std::optional<int> Open(const LaunchOptions& options) {
-        const std::optional<std::filesystem::path> dir = platform::DataDirectory(options.dataDir);
+        const std::optional<std::filesystem::path> dir =
+            platform::DataDirectory(kAppName, options.dataDir);
         if (!dir) {
             if (options.dataDir) {
                 SayError("--data-dir: cannot use '" + options.dataDir->string() + "'");
@@ -129,7 +136,7 @@ class DataSession {
         if (const std::optional<int> stop = LockFolder(options, *dir)) {
             return stop;
         }
-        platform::Log::Open(*dir);
+        platform::Log::Open(*dir / kLogFileName);
         platform::Prefs::Open(*dir / platform::kPreferenceFileName);
         open_ = true;
         return std::nullopt;
@@ -139,7 +146,8 @@ class DataSession {
     // A second copy on the same save would play on balances the first one is changing; on a
     // phone the system never starts one, on a desktop it is nearly always a slip.
     std::optional<int> LockFolder(const LaunchOptions& options, const std::filesystem::path& dir) {
-        platform::DataFolderLock::Attempt attempt = platform::DataFolderLock::Take(dir);
+        platform::DataFolderLock::Attempt attempt =
+            platform::DataFolderLock::Take(dir / kLockFileName);
         if (attempt.heldElsewhere && !options.allowSharedData) {
             const std::string message = "another copy of the game is using the data folder '" +
                                         dir.string() + "'; close it first";

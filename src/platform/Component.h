@@ -74,7 +74,7 @@ class Component {
 
     const LifeToken& lifeToken() const { return life_; }
 
-    // The component's class name, demangled ("skyvolley::Catcher"); used in error messages.
+    // The component's class name, demangled ("game::Catcher"); used in error messages.
     std::string TypeName() const;
 
     // Engine callbacks. Public so the scene and physics can call them; game code does not.

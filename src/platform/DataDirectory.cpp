@@ -26,8 +26,9 @@ std::optional<std::filesystem::path> EnsureDirectory(const std::filesystem::path
     return dir;
 }
 
-std::optional<std::filesystem::path> PlatformPrefPath() {
-    char* raw = SDL_GetPrefPath(nullptr, "skyvolley");
+std::optional<std::filesystem::path> PlatformPrefPath(std::string_view appName) {
+    const std::string name(appName);
+    char* raw = SDL_GetPrefPath(nullptr, name.c_str());
     if (raw == nullptr) {
         Log::Line(std::string("data directory: SDL_GetPrefPath failed: ") + SDL_GetError());
         return std::nullopt;
@@ -39,11 +40,12 @@ std::optional<std::filesystem::path> PlatformPrefPath() {
 
 }  // namespace
 
-std::optional<std::filesystem::path> DataDirectory(std::optional<std::filesystem::path> override) {
+std::optional<std::filesystem::path> DataDirectory(std::string_view appName,
+                                                   std::optional<std::filesystem::path> override) {
     if (override) {
         return EnsureDirectory(*override);
     }
-    const std::optional<std::filesystem::path> dir = PlatformPrefPath();
+    const std::optional<std::filesystem::path> dir = PlatformPrefPath(appName);
     if (!dir) {
         return std::nullopt;
     }

@@ -9,9 +9,8 @@
 
 namespace platform {
 
-DataFolderLock::Attempt DataFolderLock::Take(const std::filesystem::path& dir) {
+DataFolderLock::Attempt DataFolderLock::Take(const std::filesystem::path& file) {
     Attempt attempt;
-    const std::filesystem::path file = dir / kFileName;
     const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         attempt.error = "cannot open " + file.string() + ": " + std::strerror(errno);

@@ -13,16 +13,14 @@ namespace platform {
 // behind by a crash holds nothing.
 class DataFolderLock {
   public:
-    static constexpr std::string_view kFileName = "skyvolley.lock";
-
     struct Attempt {
         std::unique_ptr<DataFolderLock> lock;  // null when not taken
         bool heldElsewhere = false;            // another process holds it
         std::string error;                     // why it could not be tried, when it could not
     };
 
-    // Takes the lock on dir/kFileName, creating the file when missing, without waiting.
-    static Attempt Take(const std::filesystem::path& dir);
+    // Takes the lock on the file (the app names it), creating it when missing, without waiting.
+    static Attempt Take(const std::filesystem::path& file);
 
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;

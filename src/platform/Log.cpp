@@ -57,13 +57,13 @@ void Rotate(LogState& state) {
 
 }  // namespace
 
-bool Log::Open(const std::filesystem::path& dir) {
+bool Log::Open(const std::filesystem::path& path) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     if (state.file.is_open()) {
         state.file.close();
     }
-    state.path = dir / kFileName;
+    state.path = path;
     return OpenFile(state);
 }
 

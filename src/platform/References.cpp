@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-// "skyvolley::GameManager" reads as "GameManager" in a list of references.
+// "game::Spawner" reads as "Spawner" in a list of references.
 std::string ShortTypeName(const Component& component) {
     std::string name = component.TypeName();
     const std::size_t lastColon = name.rfind("::");

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/DefaultContent.h"
-#include "app/FreshGameState.h"
 #include "app/UiLayout.h"
+#include "flow/ClassWideState.h"
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManager.h"
 #include "looks/AimingGuide.h"
@@ -80,7 +80,7 @@ constexpr platform::UiVector kOpenField{540.0f, 1000.0f};
 class GameSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        test_support::ResetClassWideGameState();
+        skyvolley::ResetClassWideState();
         platform::Random::Seed(7);
         content = test_support::DefaultContent();
     }
@@ -498,7 +498,7 @@ TEST_F(GameSceneTest, LeavingAVolleyForTheStartScreenStopsIt) {
 TEST_F(GameSceneTest, ClearingALostGameCancelsItsPendingEndSequence) {
     for (const bool startAtOnce : {false, true}) {
         SCOPED_TRACE(startAtOnce ? "a new game at once" : "the start screen");
-        test_support::ResetClassWideGameState();
+        skyvolley::ResetClassWideState();
         GameScene& scene = Launch();
         StartGame();
         ASSERT_TRUE(scene.adManager->interstitialAdLoaded);
@@ -614,7 +614,7 @@ TEST_F(GameSceneTest, TheAimingGuideFirstTouchesWhatTheBallFirstTouches) {
     int compared = 0;
     int skimmed = 0;  // glancing touches the ball skimmed past
     for (int seed = 1; seed <= kSeeds; ++seed) {
-        test_support::ResetClassWideGameState();
+        skyvolley::ResetClassWideState();
         platform::Random::Seed(static_cast<std::uint64_t>(seed));
         GameScene& scene = Launch();
         StartGame();

@@ -9,9 +9,9 @@
 
 #include "app/DefaultContent.h"
 #include "app/DrawingSurface.h"
-#include "app/FreshGameState.h"
 #include "app/GameContent.h"
 #include "app/GameScene.h"
+#include "flow/ClassWideState.h"
 #include "flow/GameManager.h"
 #include "looks/Looks.h"
 #include "looks/SceneRenderer.h"
@@ -140,7 +140,7 @@ TEST_F(TrajectoryTest, EndsAtItsLengthWhenNothingIsInTheWay) {
 class SceneRenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        test_support::ResetClassWideGameState();
+        skyvolley::ResetClassWideState();
         platform::Random::Seed(7);
         content = test_support::DefaultContent();
         game = std::make_unique<GameScene>(content, SceneSwitches{});

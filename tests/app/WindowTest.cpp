@@ -14,14 +14,16 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "app/DefaultContent.h"
-#include "app/FreshGameState.h"
 #include "app/GameContent.h"
 #include "app/XvfbSession.h"
+#include "flow/ClassWideState.h"
 #include "flow/GameManager.h"
+#include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
 #include "platform/TempPrefs.h"
@@ -70,7 +72,7 @@ class WindowShellTest : public ::testing::Test {
 
     void MakeShell(WindowShell::Options options) {
         shell_.reset();
-        test_support::ResetClassWideGameState();
+        skyvolley::ResetClassWideState();
         shell_ = std::make_unique<WindowShell>(test_support::DefaultContent(),
                                                skyvolley::SceneSwitches{}, options);
         Frames(2);
@@ -209,6 +211,33 @@ TEST_F(WindowShellTest, TheBuiltInPlayerIsNotPausedNorDisturbedByTheMouse) {
     shell_->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_FALSE(PausePanelShown());
     EXPECT_EQ(PausesLogged(), 0u);
+}
+
+// A component that fails in one frame, as a programming error would.
+class FailsOnce : public platform::Component {
+  public:
+    void Update() override {
+        if (!failed) {
+            failed = true;
+            throw std::runtime_error("the block has no label");
+        }
+    }
+    bool failed = false;
+};
+
+// Before, such a fault ended the windowed game with an abort (exit code 134).
+TEST_F(WindowShellTest, AFaultInAFrameIsLoggedAndTheGameGoesOn) {
+    auto& fault = shell_->game().scene().CreateObject("Faulty").AddComponent<FailsOnce>();
+    const double before = shell_->game().scene().time().time();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NO_THROW(shell_->PlayFrame(1.0f / 60.0f));
+    }
+    EXPECT_TRUE(fault.failed);
+    EXPECT_EQ(prefs_.LinesContaining("Window: a frame failed, playing on: the block has no label"),
+              1u);
+    EXPECT_GT(shell_->game().scene().time().time(), before);
+    Tap("StartButton");
+    EXPECT_TRUE(manager().gameStart);
 }
 
 TEST_F(WindowShellTest, QuitAndCloseEndTheLoopOtherEventsDoNot) {

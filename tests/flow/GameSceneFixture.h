@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "app/FreshGameState.h"
 #include "flow/AnimationManager.h"
+#include "flow/ClassWideState.h"
 #include "flow/GameManager.h"
 #include "platform/Localization.h"
 #include "platform/Scene.h"
@@ -110,7 +110,7 @@ class GameScene {
     platform::Toggle* speedToggle = nullptr;
 
   private:
-    static void ResetProcessState() { test_support::ResetClassWideGameState(); }
+    static void ResetProcessState() { skyvolley::ResetClassWideState(); }
 
     platform::GameObject& Object(std::string name, bool active = true) {
         platform::GameObject& object = scene.CreateObject(std::move(name));

@@ -24,23 +24,23 @@ TEST(LogTest, LinesGoToTheSinkAndAreAppendedToTheFileWhileOpen) {
     Log::SetSink([&seen](std::string_view line) { seen.emplace_back(line); });
     Log::SetStderrEnabled(false);
 
-    ASSERT_TRUE(Log::Open(dir.Path()));
+    ASSERT_TRUE(Log::Open(dir.Path() / "game.log"));
     Log::Line("first");
     Log::Close();
     Log::Line("not in the file");
-    ASSERT_TRUE(Log::Open(dir.Path()));
+    ASSERT_TRUE(Log::Open(dir.Path() / "game.log"));
     Log::Line("second");
     Log::Close();
 
     Log::SetStderrEnabled(true);
     Log::SetSink({});
-    EXPECT_EQ(ReadText(dir.Path() / "skyvolley.log"), "first\nsecond\n");
+    EXPECT_EQ(ReadText(dir.Path() / "game.log"), "first\nsecond\n");
     EXPECT_EQ(seen, (std::vector<std::string>{"first", "not in the file", "second"}));
 }
 
 TEST(LogTest, OpenInAMissingFolderFailsAndLoggingGoesOn) {
     test_support::TempDir dir;
-    EXPECT_FALSE(Log::Open(dir.Path() / "missing"));
+    EXPECT_FALSE(Log::Open(dir.Path() / "missing" / "game.log"));
     std::vector<std::string> seen;
     Log::SetSink([&seen](std::string_view line) { seen.emplace_back(line); });
     Log::Line("still logged");
@@ -55,13 +55,13 @@ namespace {
 TEST(LogTest, RotatesAtItsSizeKeepingOneOldCopy) {
     test_support::TempDir dir;
     Log::SetStderrEnabled(false);
-    const std::filesystem::path file = dir.Path() / Log::kFileName;
-    const std::filesystem::path old = dir.Path() / (std::string(Log::kFileName) + ".1");
+    const std::filesystem::path file = dir.Path() / "game.log";
+    const std::filesystem::path old = dir.Path() / "game.log.1";
     // A log left from an earlier session counts towards the size.
     std::ofstream(file) << std::string(Log::kRotateBytes - 100, 'e') << '\n';
     const std::string line(999, 'x');
 
-    ASSERT_TRUE(Log::Open(dir.Path()));
+    ASSERT_TRUE(Log::Open(file));
     Log::Line("last of the old session");
     Log::Line(line);
     EXPECT_TRUE(ReadText(old).ends_with("last of the old session\n" + line + "\n"));

@@ -301,7 +301,7 @@ TEST(PreferenceStoreFallbackTest, UseBeforeOpenIsLoggedAndServedFromMemory) {
 TEST(DataDirectoryTest, OverrideIsCreatedWhenMissing) {
     TempDir root;
     const std::filesystem::path wanted = root.Path() / "a" / "b";
-    EXPECT_EQ(platform::DataDirectory(wanted), wanted);
+    EXPECT_EQ(platform::DataDirectory("someapp", wanted), wanted);
     EXPECT_TRUE(std::filesystem::is_directory(wanted));
 }
 
@@ -309,7 +309,7 @@ TEST(DataDirectoryTest, OverrideThatIsAFileIsRefused) {
     TempPrefs prefs;
     const std::filesystem::path file = prefs.Dir() / "plain-file";
     WriteBytes(file, "x");
-    EXPECT_EQ(platform::DataDirectory(file), std::nullopt);
+    EXPECT_EQ(platform::DataDirectory("someapp", file), std::nullopt);
     EXPECT_EQ(prefs.LinesContaining("plain-file"), 1u);
 }
 
@@ -320,7 +320,7 @@ TEST(DataDirectoryTest, DefaultIsTheUsersAppFolder) {
         previous ? std::optional<std::string>(previous) : std::nullopt;
     ASSERT_EQ(setenv("XDG_DATA_HOME", root.Path().c_str(), 1), 0);
 
-    const std::optional<std::filesystem::path> dir = platform::DataDirectory();
+    const std::optional<std::filesystem::path> dir = platform::DataDirectory("someapp");
 
     if (saved) {
         setenv("XDG_DATA_HOME", saved->c_str(), 1);
@@ -329,7 +329,7 @@ TEST(DataDirectoryTest, DefaultIsTheUsersAppFolder) {
     }
     ASSERT_TRUE(dir.has_value());
     EXPECT_EQ(std::filesystem::weakly_canonical(*dir),
-              std::filesystem::weakly_canonical(root.Path() / "skyvolley"));
+              std::filesystem::weakly_canonical(root.Path() / "someapp"));
     EXPECT_TRUE(std::filesystem::is_directory(*dir));
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "flow/ClassWideState.h"
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManager.h"
 #include "platform/Collider.h"
@@ -44,8 +45,7 @@ struct CannonSpec {
 class PlayfieldFixture {
   public:
     explicit PlayfieldFixture(std::initializer_list<CannonSpec> catalogue = {{1, 10}}) {
-        skyvolley::GameManager::ResetStatics();
-        skyvolley::SkillManager::Skill4IsActiveRound = 0;
+        skyvolley::ResetClassWideState();
         platform::Random::Seed(7);
         skyvolley::DatabaseHelper::CheckFirstLogin();
 

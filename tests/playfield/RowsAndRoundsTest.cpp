@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/DefaultContent.h"
-#include "app/FreshGameState.h"
 #include "app/GameScene.h"
+#include "flow/ClassWideState.h"
 #include "flow/GameManager.h"
 #include "platform/Collider.h"
 #include "platform/ContactInfo.h"
@@ -39,7 +39,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class RowsAndRoundsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        test_support::ResetClassWideGameState();
+        skyvolley::ResetClassWideState();
         platform::Random::Seed(11);
         game = std::make_unique<GameScene>(test_support::DefaultContent(), SceneSwitches{});
         Frames(3);

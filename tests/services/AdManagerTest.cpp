@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/ClassWideState.h"
 #include "platform/Scene.h"
 #include "platform/TempPrefs.h"
 
@@ -12,8 +13,8 @@ constexpr float kFrame = 1 / 60.0f;
 
 class AdManagerTest : public ::testing::Test {
   protected:
-    AdManagerTest() { AdManager::ResetStatics(); }
-    ~AdManagerTest() override { AdManager::ResetStatics(); }
+    AdManagerTest() { ResetClassWideState(); }
+    ~AdManagerTest() override { ResetClassWideState(); }
 
     AdManager& AddAds(const char* name = "Ads") {
         return scene.CreateObject(name).AddComponent<AdManager>();

@@ -1,0 +1,20 @@
+#include "flow/ClassWideState.h"
+
+#include "flow/GameManager.h"
+#include "progression/MapManager.h"
+#include "progression/SkillManager.h"
+#include "services/AdManager.h"
+#include "services/Analytics.h"
+
+namespace skyvolley {
+
+void ResetClassWideState() {
+    GameManager::ResetStatics();
+    AdManager::ResetStatics();
+    SkillManager::Skill4IsActiveRound = 0;
+    MapManager::currentActiveStepIndex = -1;
+    Analytics::Clear();
+    Analytics::SetClock(nullptr);
+}
+
+}  // namespace skyvolley
