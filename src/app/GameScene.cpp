@@ -343,6 +343,9 @@ void GameScene::WireGameManager(const UiLayout& ui, const SceneSwitches& switche
     game.reviveButton = &ui.Element("reviveButton");
     game.collisionObtackleParticlePrefab = templates::HitEffect();
     game.gameBackgroundImage = &ui.Element("gameBackgroundImage");
+    game.ballCounter = &ui.Element("ballCounter");
+    game.newBestText = &ui.Element("newBestText");
+    game.endEarningsText = &ui.Get<platform::Label>("endEarningsText");
     game.trajectory = pivot->children()[1];
     uiElements["trajectory"] = game.trajectory;
     game.inGameSkillsButton = &ui.Element("inGameSkillsButton");

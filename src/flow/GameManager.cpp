@@ -1,6 +1,8 @@
 #include "flow/GameManager.h"
 
 #include <numeric>
+#include <sstream>
+#include <string>
 
 #include "flow/AnimationManager.h"
 #include "flow/DatabaseHelper.h"
@@ -44,6 +46,13 @@ void MakeInteractable(platform::GameObject* object) {
     if (auto* button = object->GetComponent<platform::Button>()) {
         button->interactable = true;
     }
+}
+
+// "+12 coins   +3 gems"
+std::string EarningsLine(int coins, int gems) {
+    std::ostringstream line;
+    line << '+' << coins << " coins   +" << gems << " gems";
+    return line.str();
 }
 
 int StoredHighScore() {
@@ -198,6 +207,7 @@ void GameManager::StartPanelActivation() {
 }
 
 void GameManager::Initialize() {
+    ShowBallCounter(false);
     Enable(scoreText, false);
     Enable(bestScoreText, false);
     Show(pauseButton, false);
@@ -247,6 +257,8 @@ void GameManager::ClearGame() {
     ScoreManager* score = Score();
     if (score != nullptr) {
         score->score = 0;
+        score->coinsThisGame = 0;
+        score->gemsThisGame = 0;
     }
     MapManager::currentActiveStepIndex = -1;
     if (MapManager* maps = Maps()) {
@@ -287,6 +299,8 @@ void GameManager::ClearObjectPool() {
 // ---- a game ----
 
 void GameManager::StartButton() {
+    bestBeforeThisGame_ = StoredHighScore();
+    ShowBallCounter(true);
     ResetSkill4();
     MakeInteractable(skill4Button);
     DatabaseHelper::IncrementPlayCount();
@@ -361,6 +375,32 @@ void GameManager::EndPanelActivation() {
     Show(inGameSkillsButton, false);
     Show(inGameMapButton, false);
     HighScoreCheck();
+    ShowEndSummary();
+}
+
+// The count's labels are switched, not their objects: the pickups' markers find the total by
+// its name, which finds active objects only.
+void GameManager::ShowBallCounter(bool visible) {
+    if (ballCounter == nullptr) {
+        return;
+    }
+    std::vector<platform::Label*> labels;
+    ballCounter->GetComponentsInChildren(labels);
+    for (platform::Label* label : labels) {
+        label->SetEnabled(visible);
+    }
+}
+
+// Behind the end panel nothing of the play is left to aim with or count; on it, a new best
+// gets its moment and the game's earnings their line.
+void GameManager::ShowEndSummary() {
+    Show(trajectory, false);
+    ShowBallCounter(false);
+    const ScoreManager* score = Score();
+    Show(newBestText, score != nullptr && score->score > bestBeforeThisGame_);
+    if (endEarningsText != nullptr && score != nullptr) {
+        endEarningsText->SetText(EarningsLine(score->coinsThisGame, score->gemsThisGame));
+    }
 }
 
 void GameManager::HighScoreCheck() {
@@ -402,6 +442,10 @@ void GameManager::Revive() {
     Enable(bestScoreText, true);
     Enable(highScoreText, true);
     SetAiming(true);
+    ShowBallCounter(true);
+    if (Control* aiming = Aiming(); aiming != nullptr && aiming->canShoot) {
+        Show(trajectory, true);  // the game was lost between volleys
+    }
     ReopenAimingAfterRevive();
     // The finger that pressed revive lifts right after; like the resume button's, that touch
     // must not fire a volley at whatever angle the lost game left.

@@ -73,6 +73,11 @@ struct GameManagerReferences : platform::References {
     platform::Reference<platform::GameObject> inGameSkillsPanel{this, "inGameSkillsPanel"};
     platform::Reference<platform::GameObject> inGameMapPanel{this, "inGameMapPanel"};
     platform::Reference<const platform::Localization> localization{this, "localization"};
+    // The ball count beside the cannon, the end panel's "NEW BEST" and its line of what the
+    // game earned.
+    platform::Reference<platform::GameObject> ballCounter{this, "ballCounter"};
+    platform::Reference<platform::GameObject> newBestText{this, "newBestText"};
+    platform::Reference<platform::Label> endEarningsText{this, "endEarningsText"};
 };
 
 // Runs the life of a game: the start screen, starting, losing, reviving and clearing a game,
@@ -183,6 +188,11 @@ class GameManager : public platform::Component, public GameManagerReferences {
     void ResetSkill4();
     void CollectOnScreen(const platform::GameObject& object, std::vector<Obstacle*>& out) const;
     void ReopenAimingAfterRevive();
+    void ShowEndSummary();
+    void ShowBallCounter(bool visible);
+
+    // The stored best score when the game started: a final score above it is a new best.
+    int bestBeforeThisGame_ = 0;
 
     std::uint64_t currentGame_ = 1;
 };

@@ -193,8 +193,11 @@ void Control::PlayShootEffect() {
             .Append(tweens.LocalRotate(cannonObject, kRestRotation, kRecoilHalfSeconds));
     }
     if (activeCannon->CannonFireEffect) {
-        platform::GameObject& muzzle = scene().Instantiate(
-            activeCannon->CannonFireEffect, gameObject().position(), {}, &gameObject());
+        // Turned as the pivot is, so the flash and smoke leave the barrel's mouth along the
+        // line of fire, whatever the aim.
+        platform::GameObject& muzzle =
+            scene().Instantiate(activeCannon->CannonFireEffect, gameObject().position(),
+                                gameObject().eulerAngles(), &gameObject());
         scene().Destroy(muzzle, kMuzzleEffectLifetime);
     }
 }

@@ -92,6 +92,7 @@ void ScoreManager::IncrementToken() {
         return;
     }
     DatabaseHelper::AddCoin(1);
+    ++coinsThisGame;
     Show(tokenText, DatabaseHelper::GetCoin());
     if (AudioManager* audio = Audio()) {
         audio->CoinSound();
@@ -134,6 +135,7 @@ void ScoreManager::IncrementGem(int gemType) {
         default:
             break;  // not a gem kind: nothing to credit, the labels still refresh
     }
+    gemsThisGame += gemType >= 1 && gemType <= 4 ? 1 : 0;
     UpdateTokenText();
     if (AudioManager* audio = Audio()) {
         audio->CollectGemSound();

@@ -40,6 +40,9 @@ class ScoreManager : public platform::Component, public ScoreManagerReferences {
     ScoreManager();
 
     int score = 0;
+    // What play has credited since the game was cleared: landed coins and gems of every kind.
+    int coinsThisGame = 0;
+    int gemsThisGame = 0;
 
     void Start() override;
 

@@ -598,6 +598,62 @@ bool Glancing(const TrajectoryPath& guide) {
     return std::fabs(along.x * guide.hitNormal.x + along.y * guide.hitNormal.y) < 0.25f;
 }
 
+// The muzzle flash and smoke leave the barrel's mouth along the line of fire at every aim.
+TEST_F(GameSceneTest, TheMuzzleEffectPointsAlongTheLineOfFire) {
+    GameScene& scene = Launch();
+    StartGame();
+    for (const float angle : {130.0f, 180.0f, 240.0f}) {
+        RunUntil([&] { return scene.control->canShoot; }, 30.0);
+        AimAt(angle);
+        Fire();
+        platform::GameObject* muzzle = nullptr;
+        for (platform::GameObject* child : scene.pivot->children()) {
+            if (child->name() == "MuzzleEffect" && !child->isDestroying()) {
+                muzzle = child;
+            }
+        }
+        ASSERT_NE(muzzle, nullptr) << angle;
+        const platform::Vector3 fire = scene.pivot->TransformDirection(platform::Vector3::Up());
+        const platform::Vector3 up = muzzle->TransformDirection(platform::Vector3::Up());
+        EXPECT_NEAR(up.x, fire.x, 1e-4f) << angle;
+        EXPECT_NEAR(up.y, fire.y, 1e-4f) << angle;
+        RunUntil([&] { return Round() > 1 && scene.control->canShoot; }, 30.0);
+    }
+}
+
+// The end panel: a new best gets its moment and the game's earnings their line, and nothing to
+// aim with or count is left behind it. A game that beats no best shows no such moment.
+TEST_F(GameSceneTest, TheEndPanelShowsANewBestAndWhatTheGameEarned) {
+    GameScene& scene = Launch();
+    StartGame();
+    RunFor(0.5);  // the first row has drawn its gem types
+    Obstacle& burst = *Blocks().front();
+    burst.Damage(burst.hp);
+    RunFor(2.5);  // its gem has landed
+    ASSERT_TRUE(Shown("trajectory")) << "aiming is open";
+    LoseTheGame();
+
+    EXPECT_TRUE(Shown("newBestText"));
+    EXPECT_EQ(scene.UiElement("endEarningsText")->GetComponent<platform::Label>()->text,
+              "+0 coins   +1 gems");
+    const auto counted = [&](const char* label) {
+        return scene.UiElement(label)->GetComponent<platform::Label>()->enabled();
+    };
+    EXPECT_FALSE(Shown("trajectory"));
+    EXPECT_FALSE(counted("ballCounterText"));
+    EXPECT_FALSE(counted("totalBallText"));
+
+    ASSERT_TRUE(ButtonNamed("RestartButton").Press());
+    EXPECT_FALSE(counted("totalBallText")) << "nor on the start screen";
+    StartGame();
+    EXPECT_TRUE(counted("ballCounterText"));
+    EXPECT_TRUE(counted("totalBallText"));
+    LoseTheGame();
+    EXPECT_FALSE(Shown("newBestText")) << "a score of 0 beats no best";
+    EXPECT_EQ(scene.UiElement("endEarningsText")->GetComponent<platform::Label>()->text,
+              "+0 coins   +0 gems");
+}
+
 // The guide shows where the ball will go: for random angles on the fields of real games, the
 // first thing the guide touches is the first thing the fired ball touches, and at the same
 // place give or take a ball's radius. A glancing touch may land a step further along or be

@@ -134,6 +134,7 @@ void UiBuilder::BuildMapPanel(GameObject& hud) {
 void UiBuilder::BuildBallCounters() {
     GameObject& group = scene_.CreateObject("BallCounters");
     group.SetPosition(content_.field.pivot);
+    Name("ballCounter", group);
     auto worldText = [&](std::string name, platform::Vector3 offset, std::string text,
                          float size) -> Label& {
         GameObject& object = scene_.CreateObject(std::move(name), &group);
