@@ -1,6 +1,8 @@
-// Drawing: one frame of a game in progress, drawn with the software renderer at the size of the
-// screenshot references, the way the windowed game draws where no graphics card is present; and
-// the processor time of the start screen left alone in a real window on a virtual display.
+// Drawing: one frame drawn with the software renderer, the way the windowed game draws where no
+// graphics card is present: a game in progress at the size of the screenshot references, and a
+// full field (40 blocks with three-digit numbers, 1, 10 or 20 balls in flight, effects on or off)
+// at 540 x 960 and at the reference 1080 x 1920. And the processor time of the start screen left
+// alone in a real window on a virtual display.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/render/OffscreenTarget.h"
 
+#include "FullField.h"
 #include "HeadlessSession.h"
 
 // The same virtual display and child process helpers as the window tests.
@@ -48,30 +51,83 @@ class GameInProgress {
     bench_support::HeadlessSession session_;
 };
 
+// A software drawing surface and the game's scene renderer on it.
+class SoftwareCanvas {
+  public:
+    SoftwareCanvas(int width, int height) : width_(width), height_(height) {
+        target_ = platform::OffscreenTarget::Create(width, height, error_);
+        if (target_ != nullptr) {
+            renderer_ = skyvolley::SceneRenderer::Create(target_->renderer(), error_);
+        }
+    }
+
+    bool ok() const { return renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
+    bool Draw(skyvolley::GameScene& game) { return renderer_->Draw(game, width_, height_, error_); }
+    const skyvolley::SceneRenderer& renderer() const { return *renderer_; }
+
+  private:
+    int width_;
+    int height_;
+    std::string error_;
+    std::unique_ptr<platform::OffscreenTarget> target_;
+    std::unique_ptr<skyvolley::SceneRenderer> renderer_;
+};
+
 void BM_DrawGameInProgressSoftware540x960(benchmark::State& state) {
     GameInProgress game;
-    std::string error;
-    std::unique_ptr<platform::OffscreenTarget> target =
-        platform::OffscreenTarget::Create(kWidth, kHeight, error);
-    if (target == nullptr) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    std::unique_ptr<skyvolley::SceneRenderer> renderer =
-        skyvolley::SceneRenderer::Create(target->renderer(), error);
-    if (renderer == nullptr) {
-        state.SkipWithError(error.c_str());
+    SoftwareCanvas canvas(kWidth, kHeight);
+    if (!canvas.ok()) {
+        state.SkipWithError(canvas.error().c_str());
         return;
     }
     for (auto _ : state) {
-        if (!renderer->Draw(game.game(), kWidth, kHeight, error)) {
-            state.SkipWithError(error.c_str());
+        if (!canvas.Draw(game.game())) {
+            state.SkipWithError(canvas.error().c_str());
             return;
         }
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_DrawGameInProgressSoftware540x960)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Arguments: balls in flight, effects (1 on, 0 off), output width (the height is 16:9 of it).
+// Only the drawing is timed; the game runs a frame between drawings, untimed, so the balls move
+// and the hit effects come and go as in play.
+void BM_DrawFullFieldSoftware(benchmark::State& state) {
+    const auto balls = static_cast<int>(state.range(0));
+    const bool effects = state.range(1) != 0;
+    const auto width = static_cast<int>(state.range(2));
+    const int height = width * 16 / 9;
+    bench_support::FullField field(balls, effects);
+    SoftwareCanvas canvas(width, height);
+    if (!canvas.ok()) {
+        state.SkipWithError(canvas.error().c_str());
+        return;
+    }
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        field.Frame();
+        if (++frames % 30 == 0) {
+            field.Refill();
+        }
+        state.ResumeTiming();
+        if (!canvas.Draw(field.game())) {
+            state.SkipWithError(canvas.error().c_str());
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["balls"] = static_cast<double>(field.Count("Bullet"));
+    state.counters["blocks"] = static_cast<double>(field.Count("Obstacle"));
+    state.counters["drawCalls"] = static_cast<double>(canvas.renderer().renderer().drawCalls());
+}
+BENCHMARK(BM_DrawFullFieldSoftware)
+    ->ArgNames({"balls", "effects", "width"})
+    ->ArgsProduct({{1, 10, 20}, {1, 0}, {kWidth, 2 * kWidth}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // The game binary beside the benchmarks' folder in the build tree, unless SKYVOLLEY_BINARY says
 // where it is.
