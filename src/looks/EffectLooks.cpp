@@ -38,6 +38,13 @@ UiVector Direction(float radians) {
     return {std::cos(radians), std::sin(radians)};
 }
 
+// A hit's sparks live at most this long, fly at most this far (reference pixels from its
+// centre, at scale 1), are painted in steps of a 60 Hz frame and come in this many patterns.
+constexpr float kHitLongestLife = 0.4f;
+constexpr float kHitReach = 84.0f;
+constexpr float kHitFrameSeconds = 1.0f / 60.0f;
+constexpr std::uint32_t kHitVariants = 6;
+
 void PaintHit(Renderer2D& r, const Paint& paint) {
     const float age = static_cast<float>(paint.age);
     const float u = UnitOf(paint);
@@ -53,7 +60,7 @@ void PaintHit(Renderer2D& r, const Paint& paint) {
     for (int i = 0; i < 9; ++i) {
         const float angle = random.Range(0.0f, 2.0f * kPi);
         const float speed = random.Range(260.0f, 560.0f) * u;
-        const float life = random.Range(0.22f, 0.4f);
+        const float life = random.Range(0.22f, kHitLongestLife);
         if (age >= life) {
             continue;
         }
@@ -234,7 +241,13 @@ void PaintMapChange(Renderer2D& r, const Paint& paint) {
 }  // namespace
 
 void RegisterEffectLooks(platform::PainterRegistry& painters) {
-    painters.Register("hit", PaintHit);
+    // Hits come by the dozen in a full volley: each is a copy of a picture painted once.
+    platform::Look hit{PaintHit, {}};
+    hit.bleed = kHitReach / 100.0f - 0.5f;
+    hit.frameSeconds = kHitFrameSeconds;
+    hit.lastingSeconds = kHitLongestLife;
+    hit.variants = kHitVariants;
+    painters.Register("hit", hit);
     painters.Register("burst", PaintBurst);
     painters.Register("muzzle", PaintMuzzle);
     painters.Register("select", PaintSelect);

@@ -538,7 +538,7 @@ void RegisterFieldLooks(platform::PainterRegistry& painters) {
     const Look block{PaintBlock, PaintBlockFlash, 0.15f};
     painters.RegisterFamily("block.band", block);
     painters.Register("box", block);  // a block that has not been coloured yet
-    const Look ball{PaintBall, PaintBallMotion, 1.0f};
+    const Look ball{PaintBall, PaintBallMotion, 1.0f, /*upright=*/true};
     painters.RegisterFamily("ball.", ball);
     painters.Register("sphere", ball);
     painters.RegisterFamily("cannon.", PaintCannonKey);

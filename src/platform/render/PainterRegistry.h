@@ -47,7 +47,7 @@ using Painter = std::function<void(Renderer2D&, const Paint&)>;
 
 // How a key is drawn: a still picture, which may depend only on the paint's key, shape, size,
 // tint, value, pressed, dimmed, world and pixelsPerUnit (not on time, age, spin, velocity,
-// flash or seed),
+// flash or seed, except for an animated look, below),
 // so that it can be painted once and kept; and a live part drawn over it every frame (idle
 // motion). Either may be empty.
 struct Look {
@@ -56,6 +56,16 @@ struct Look {
     // How far the still picture reaches beyond its bounds (shadows, glows), as a share of its
     // smaller side.
     float bleed = 0.0f;
+    // The still picture keeps to the screen whatever the object's turn about z (a round body
+    // lit from above): it is then copied as it is, far cheaper than turned.
+    bool upright = false;
+    // An effect whose whole look is a short animation (a hit's spark): painted once per step
+    // of `frameSeconds` of its age and per one of `variants` patterns (its seed folded onto
+    // them), then only copied. The still painter then sees the age and the seed so rounded
+    // and may depend on them; nothing is drawn once the age passes `lastingSeconds`.
+    float frameSeconds = 0.0f;
+    float lastingSeconds = 0.0f;
+    std::uint32_t variants = 1;
 };
 
 // Where the platform finds how to draw a key. The game registers its looks here; the

@@ -38,32 +38,61 @@ PictureCache::~PictureCache() {
 }
 
 void PictureCache::Draw(Renderer2D& renderer, const Look& look, const platform::Paint& paint) {
-    if (look.still) {
-        const float bleed = look.bleed * std::min(paint.size.x, paint.size.y);
-        const UiRect inner = paint.bounds();
-        const UiRect bounds{inner.x - bleed, inner.y - bleed, inner.width + 2.0f * bleed,
-                            inner.height + 2.0f * bleed};
-        const float scale = renderer.PixelScale();
-        const int width = PixelsFor(bounds.width * scale);
-        const int height = PixelsFor(bounds.height * scale);
-        const Entry* picture = nullptr;
-        if (targetsWork_ && !renderer.inPicture() && width > 0 && height > 0 &&
-            width <= kLargestSide && height <= kLargestSide) {
-            picture = PictureFor(renderer, look, paint, bounds, width, height);
-        }
-        if (picture != nullptr) {
-            renderer.DrawPicture(picture->texture, bounds, picture->opaque);
-        } else if (width > 0 && height > 0) {
-            look.still(renderer, paint);
-        }
+    if (look.frameSeconds > 0.0f) {
+        DrawAnimationFrame(renderer, look, paint);
+        return;
+    }
+    if (look.still && look.upright && paint.spin.z != 0.0f) {
+        renderer.Save();
+        renderer.Rotate(-paint.spin.z);
+        DrawStill(renderer, look, paint);
+        renderer.Restore();
+    } else if (look.still) {
+        DrawStill(renderer, look, paint);
     }
     if (look.live) {
         look.live(renderer, paint);
     }
 }
 
+void PictureCache::DrawAnimationFrame(Renderer2D& renderer, const Look& look,
+                                      const platform::Paint& paint) {
+    if (!look.still || paint.age < 0.0 || paint.age > look.lastingSeconds) {
+        return;
+    }
+    platform::Paint frame = paint;
+    const double step = look.frameSeconds;
+    frame.age = std::floor(paint.age / step) * step;
+    frame.seed = paint.seed % std::max(look.variants, 1u);
+    DrawStill(renderer, look, frame);
+}
+
+void PictureCache::DrawStill(Renderer2D& renderer, const Look& look, const platform::Paint& paint) {
+    const float bleed = look.bleed * std::min(paint.size.x, paint.size.y);
+    const UiRect inner = paint.bounds();
+    const UiRect bounds{inner.x - bleed, inner.y - bleed, inner.width + 2.0f * bleed,
+                        inner.height + 2.0f * bleed};
+    const float scale = renderer.PixelScale();
+    const int width = PixelsFor(bounds.width * scale);
+    const int height = PixelsFor(bounds.height * scale);
+    const Entry* picture = nullptr;
+    if (targetsWork_ && !renderer.inPicture() && width > 0 && height > 0 && width <= kLargestSide &&
+        height <= kLargestSide) {
+        picture = PictureFor(renderer, look, paint, bounds, width, height);
+    }
+    if (picture != nullptr) {
+        // The picture is painted at the output's own scale from the bounds' corner; its last
+        // column and row take up the part of a pixel the bounds leave over.
+        const UiRect covered{bounds.x, bounds.y, static_cast<float>(width) / scale,
+                             static_cast<float>(height) / scale};
+        renderer.DrawPicture(picture->texture, covered, picture->opaque);
+    } else if (width > 0 && height > 0) {
+        look.still(renderer, paint);
+    }
+}
+
 void PictureCache::MakeId(const platform::Paint& paint, int width, int height,
-                          const ColorFilter& filter) {
+                          const ColorFilter& filter, bool animated) {
     const auto byte = [](float v) { return std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
     id_.clear();
     id_.append(paint.key).append("|").append(paint.shape).append("|");
@@ -74,6 +103,10 @@ void PictureCache::MakeId(const platform::Paint& paint, int width, int height,
     AppendNumber(id_, std::lround(filter.saturation * 100.0f));
     AppendNumber(id_, std::lround(filter.brightness * 100.0f));
     AppendNumber(id_, (paint.pressed ? 1 : 0) | (paint.dimmed ? 2 : 0) | (paint.world ? 4 : 0));
+    if (animated) {
+        AppendNumber(id_, std::lround(paint.age * 1e4));
+        AppendNumber(id_, static_cast<long>(paint.seed));
+    }
     sizeAt_ = id_.size();
     AppendNumber(id_, width);
     AppendNumber(id_, height);
@@ -96,7 +129,7 @@ bool PictureCache::Settled(const std::string& look, int width, int height) {
 const PictureCache::Entry* PictureCache::PictureFor(Renderer2D& renderer, const Look& look,
                                                     const platform::Paint& paint, UiRect bounds,
                                                     int width, int height) {
-    MakeId(paint, width, height, renderer.filter());
+    MakeId(paint, width, height, renderer.filter(), look.frameSeconds > 0.0f);
     if (const auto found = entries_.find(id_); found != entries_.end()) {
         order_.splice(order_.begin(), order_, found->second);
         return &*found->second;
@@ -113,9 +146,10 @@ const PictureCache::Entry* PictureCache::PaintPicture(Renderer2D& renderer, cons
     if (!EnsureScratch(width, height)) {
         return nullptr;
     }
-    const float sx = static_cast<float>(width) / bounds.width;
-    const float sy = static_cast<float>(height) / bounds.height;
-    const Affine toPixels{sx, 0.0f, 0.0f, sy, -bounds.x * sx, -bounds.y * sy};
+    // The same scale as on screen, so that the picture is copied pixel for pixel, never
+    // stretched: a stretched copy costs the software renderer several times a plain one.
+    const float scale = renderer.PixelScale();
+    const Affine toPixels{scale, 0.0f, 0.0f, scale, -bounds.x * scale, -bounds.y * scale};
     if (!renderer.BeginPicture(scratch_, width, height, toPixels)) {
         targetsWork_ = false;
         Log::Line(std::string("Render: cannot paint into textures, drawing every look afresh (") +

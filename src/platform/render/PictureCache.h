@@ -50,6 +50,9 @@ class PictureCache {
     std::size_t paintCount() const { return paintCount_; }
 
   private:
+    void DrawStill(Renderer2D& renderer, const Look& look, const platform::Paint& paint);
+    void DrawAnimationFrame(Renderer2D& renderer, const Look& look, const platform::Paint& paint);
+
     struct Entry {
         std::string id;
         SDL_Texture* texture = nullptr;
@@ -63,7 +66,8 @@ class PictureCache {
     const Entry* PaintPicture(Renderer2D& renderer, const Look& look, const platform::Paint& paint,
                               UiRect bounds, int width, int height);
     bool EnsureScratch(int width, int height);
-    void MakeId(const platform::Paint& paint, int width, int height, const ColorFilter& filter);
+    void MakeId(const platform::Paint& paint, int width, int height, const ColorFilter& filter,
+                bool animated);
     bool Settled(const std::string& look, int width, int height);
     void EvictBeyondBudget();
 

@@ -14,6 +14,8 @@ namespace {
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 // A batch is sent once it holds this many vertices, to keep SDL's own buffers modest.
 constexpr std::size_t kBatchVertexLimit = 1u << 15;
+// A picture's pixel at least this opaque was fully covered before blending rounded it down.
+constexpr unsigned kOpaqueAfterBlending = 250;
 
 std::uint8_t ToByte(float value) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
@@ -209,6 +211,11 @@ bool Renderer2D::EndPicture(std::vector<std::uint8_t>& rgba) {
     }
     for (std::size_t i = 0; read && i < rgba.size(); i += 4) {
         const unsigned alpha = rgba[i + 3];
+        if (alpha >= kOpaqueAfterBlending) {
+            // Covered: SDL's blending drops a step of alpha for every translucent layer laid on
+            // an opaque ground, which would leave a full picture never quite opaque.
+            rgba[i + 3] = 255;
+        }
         if (alpha != 0 && alpha != 255) {
             for (std::size_t k = 0; k < 3; ++k) {
                 rgba[i + k] = static_cast<std::uint8_t>(
@@ -631,10 +638,22 @@ void Renderer2D::Shadow(UiRect rect, float radius, float blur, Color color) {
 }
 
 void Renderer2D::DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque) {
+    if (picture == nullptr || filter_.alpha <= 0.0f) {
+        return;
+    }
     const ColorFilter kept = filter_;
     filter_ = {kept.alpha, 1.0f, 1.0f};
-    if (opaque && kept.alpha >= 1.0f && IsUnturned()) {
-        CopyTexture(picture, dest, Filtered(Color::White()), SDL_BLENDMODE_NONE);
+    if (IsUnturned()) {
+        // Snapped to whole pixels: a picture made at this scale is then copied exactly, with
+        // no stretching, at most half a pixel from where it would lie.
+        const UiVector topLeft = transform_.Apply(dest.position());
+        const SDL_Rect target{static_cast<int>(std::lround(topLeft.x)),
+                              static_cast<int>(std::lround(topLeft.y)),
+                              static_cast<int>(std::lround(dest.width * transform_.a)),
+                              static_cast<int>(std::lround(dest.height * transform_.d))};
+        const bool unfaded = kept.alpha >= 1.0f;
+        CopyTexture(picture, target, Filtered(Color::White()),
+                    opaque && unfaded ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     } else {
         DrawTexture(picture, dest, Color::White());
     }
@@ -654,13 +673,27 @@ void Renderer2D::CopyTexture(SDL_Texture* texture, UiRect dest, SDL_Color shade,
     const UiVector topLeft = transform_.Apply(dest.position());
     const SDL_FRect target{topLeft.x, topLeft.y, dest.width * transform_.a,
                            dest.height * transform_.d};
-    if (SDL_SetTextureColorMod(texture, shade.r, shade.g, shade.b) != 0 ||
-        SDL_SetTextureAlphaMod(texture, shade.a) != 0 ||
-        SDL_SetTextureBlendMode(texture, blend) != 0 ||
+    if (!ShadeTexture(texture, shade, blend) ||
         SDL_RenderCopyF(renderer_, texture, nullptr, &target) != 0) {
         Fail("SDL_RenderCopyF");
     }
     ++drawCalls_;
+}
+
+void Renderer2D::CopyTexture(SDL_Texture* texture, const SDL_Rect& target, SDL_Color shade,
+                             SDL_BlendMode blend) {
+    Flush();
+    if (!ShadeTexture(texture, shade, blend) ||
+        SDL_RenderCopy(renderer_, texture, nullptr, &target) != 0) {
+        Fail("SDL_RenderCopy");
+    }
+    ++drawCalls_;
+}
+
+bool Renderer2D::ShadeTexture(SDL_Texture* texture, SDL_Color shade, SDL_BlendMode blend) {
+    return SDL_SetTextureColorMod(texture, shade.r, shade.g, shade.b) == 0 &&
+           SDL_SetTextureAlphaMod(texture, shade.a) == 0 &&
+           SDL_SetTextureBlendMode(texture, blend) == 0;
 }
 
 void Renderer2D::DrawTexture(SDL_Texture* texture, UiRect dest, Color tint) {

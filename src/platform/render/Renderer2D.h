@@ -127,7 +127,8 @@ class Renderer2D {
     // A texture over dest (local space); its colours are multiplied by tint (and the filter).
     void DrawTexture(SDL_Texture* texture, UiRect dest, Color tint);
     // A picture painted earlier with the filter's shading already in it: only the filter's
-    // alpha still applies. An opaque picture drawn unfaded is copied without blending.
+    // alpha still applies. Unturned, it is copied to whole output pixels (a picture painted at
+    // this scale then lands pixel for pixel); an opaque one drawn unfaded without blending.
     void DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque = false);
 
     // Paints into a picture instead of the screen: until EndPicture, drawing goes into
@@ -177,6 +178,9 @@ class Renderer2D {
                      float fringePixels, const UiVector* fanCenter);
     void UseTexture(SDL_Texture* texture);
     void CopyTexture(SDL_Texture* texture, UiRect dest, SDL_Color shade, SDL_BlendMode blend);
+    void CopyTexture(SDL_Texture* texture, const SDL_Rect& target, SDL_Color shade,
+                     SDL_BlendMode blend);
+    static bool ShadeTexture(SDL_Texture* texture, SDL_Color shade, SDL_BlendMode blend);
     int AddVertex(UiVector outputPoint, SDL_Color color, SDL_FPoint uv = {0.0f, 0.0f});
     void AddTriangle(int a, int b, int c);
     void ApplyClip(const SDL_Rect& rect);
