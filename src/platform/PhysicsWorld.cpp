@@ -9,6 +9,7 @@
 
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
+#include "platform/PhysicsProfiling.h"
 #include "platform/PhysicsWorldInternals.h"
 #include "platform/Rigidbody.h"
 
@@ -40,6 +41,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene, Vector3 gravity)
     Registry().emplace_back(&scene, this);
     scene.AddSystem(*this);
     AdoptExisting();
+    KeepPhysicsTimersSilent();
 }
 
 PhysicsWorld::~PhysicsWorld() {

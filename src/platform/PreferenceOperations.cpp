@@ -19,9 +19,12 @@ constexpr const char* kSelectSql = "SELECT value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsertSql =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
-constexpr const char* kExistsSql = "SELECT 1 FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
 constexpr const char* kEntriesSql = "SELECT key, value FROM prefs ORDER BY key";
+// More keys than the game reads: the kept rows cannot grow without bound.
+constexpr std::size_t kKeptRows = 64;
+// A row whose read failed; never a storage class of SQLite's.
+constexpr int kUnreadRow = -1;
 
 // Resets a statement when a call is done with it, whichever way it leaves. The reset repeats the
 // result of the last step, which the caller has already checked, so it is not looked at again.
@@ -57,8 +60,10 @@ int StepWithKey(sqlite3_stmt* statement, std::string_view key) {
 
 int PreferenceStore::Prepare() {
     const std::pair<Statement*, const char*> statements[] = {
-        {&select_, kSelectSql},       {&upsert_, kUpsertSql},   {&exists_, kExistsSql},
-        {&deleteAll_, kDeleteAllSql}, {&entries_, kEntriesSql},
+        {&select_, kSelectSql},
+        {&upsert_, kUpsertSql},
+        {&deleteAll_, kDeleteAllSql},
+        {&entries_, kEntriesSql},
     };
     for (const auto& [statement, sql] : statements) {
         sqlite3_stmt* raw = nullptr;
@@ -82,6 +87,57 @@ const PreferenceStore::Entry* PreferenceStore::Unsaved(std::string_view key) con
     return held == unsavedValues_.end() ? nullptr : &held->second;
 }
 
+// Rows kept at an older look at the store are forgotten before any is used; a row read now is
+// at least as new as this look, so a change made while it is read shows at the next one. Inside
+// a transaction nothing is kept: what it reads may yet be rolled back.
+PreferenceStore::Row PreferenceStore::RowOf(std::string_view key) const {
+    if (depth_ > 0) {
+        return ReadRow(key);
+    }
+    const StoreChangeWatch::Mark now = watch_->Look();
+    if (!(now == rowsSeenAt_)) {
+        rows_.clear();
+        rowsSeenAt_ = now;
+    }
+    if (const auto kept = rows_.find(key); kept != rows_.end()) {
+        return kept->second;
+    }
+    Row row = ReadRow(key);
+    if (row.type == kUnreadRow) {
+        return row;  // not kept: the next read tries again
+    }
+    if (rows_.size() >= kKeptRows) {
+        rows_.clear();
+    }
+    rows_.emplace(key, row);
+    return row;
+}
+
+PreferenceStore::Row PreferenceStore::ReadRow(std::string_view key) const {
+    Row row;
+    sqlite3_stmt* statement = select_.get();
+    ResetOnExit reset(statement);
+    const int rc = StepWithKey(statement, key);
+    if (rc == SQLITE_ROW) {
+        row.present = true;
+        row.type = sqlite3_column_type(statement, 0);
+        if (row.type == SQLITE_INTEGER) {
+            row.integer = sqlite3_column_int64(statement, 0);
+        } else if (row.type == SQLITE_TEXT) {
+            row.text = ColumnText(statement, 0);
+        }
+    } else if (rc != SQLITE_DONE) {
+        LogFailure("reading", key, rc);
+        row.type = kUnreadRow;
+    }
+    return row;
+}
+
+void PreferenceStore::ForgetRows() const {
+    rows_.clear();
+    rowsSeenAt_ = {};
+}
+
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     if (const Entry* held = Unsaved(key)) {
         return held->kind == Kind::Text ? held->textValue : std::string(defaultValue);
@@ -89,15 +145,9 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     if (!ready_ || UnsavedHidesFile()) {
         return std::string(defaultValue);
     }
-    sqlite3_stmt* statement = select_.get();
-    ResetOnExit reset(statement);
-    const int rc = StepWithKey(statement, key);
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_type(statement, 0) == SQLITE_TEXT) {
-            return ColumnText(statement, 0);
-        }
-    } else if (rc != SQLITE_DONE) {
-        LogFailure("reading", key, rc);
+    Row row = RowOf(key);
+    if (row.present && row.type == SQLITE_TEXT) {
+        return std::move(row.text);
     }
     return std::string(defaultValue);
 }
@@ -113,19 +163,11 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
         if (!ready_ || UnsavedHidesFile()) {
             return defaultValue;
         }
-        sqlite3_stmt* statement = select_.get();
-        ResetOnExit reset(statement);
-        const int rc = StepWithKey(statement, key);
-        if (rc != SQLITE_ROW) {
-            if (rc != SQLITE_DONE) {
-                LogFailure("reading", key, rc);
-            }
+        const Row row = RowOf(key);
+        if (!row.present || row.type != SQLITE_INTEGER) {
             return defaultValue;
         }
-        if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) {
-            return defaultValue;
-        }
-        value = sqlite3_column_int64(statement, 0);
+        value = row.integer;
     }
     // Only SetInt writes integers, so a wider one was put there by some other tool.
     return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : defaultValue;
@@ -135,19 +177,7 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     if (Unsaved(key) != nullptr) {
         return true;
     }
-    if (!ready_ || UnsavedHidesFile()) {
-        return false;
-    }
-    sqlite3_stmt* statement = exists_.get();
-    ResetOnExit reset(statement);
-    const int rc = StepWithKey(statement, key);
-    if (rc == SQLITE_ROW) {
-        return true;
-    }
-    if (rc != SQLITE_DONE) {
-        LogFailure("looking up", key, rc);
-    }
-    return false;
+    return ready_ && !UnsavedHidesFile() && RowOf(key).present;
 }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
@@ -203,6 +233,8 @@ int PreferenceStore::WriteToFile(const Entry& entry) {
     if (!ready_) {
         return SQLITE_MISUSE;
     }
+    // The watch does not see this connection's own writes in every journal mode.
+    ForgetRows();
     sqlite3_stmt* statement = upsert_.get();
     ResetOnExit reset(statement);
     int rc = BindText(statement, 1, entry.key);
@@ -220,6 +252,7 @@ int PreferenceStore::ClearFile() {
     if (!ready_) {
         return SQLITE_MISUSE;
     }
+    ForgetRows();
     sqlite3_stmt* statement = deleteAll_.get();
     ResetOnExit reset(statement);
     const int rc = sqlite3_step(statement);

@@ -23,6 +23,7 @@ constexpr const char* kSchema =
 
 struct OpenAttempt {
     sqlite3* db = nullptr;
+    bool wal = false;
     bool damaged = false;
     bool failed = false;
     std::string reason;
@@ -136,6 +137,7 @@ OpenAttempt OpenDatabase(const std::string& name, bool readOnly) {
     if (rc != SQLITE_OK) {
         return Fail(attempt, rc, "journal mode");
     }
+    attempt.wal = mode == "wal";
     if (mode != "wal" && mode != "memory") {
         // The rollback journal needs FULL syncs to stay consistent; slower but just as safe.
         Log::Line("prefs: write-ahead log unavailable, using journal mode " + mode);
@@ -256,7 +258,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::TryOpen(const std::string& nam
         return nullptr;
     }
     std::unique_ptr<PreferenceStore> store(
-        new PreferenceStore(attempt.db, std::move(file), persistent));
+        new PreferenceStore(attempt.db, std::move(file), persistent, attempt.wal));
     const int rc = store->Prepare();
     if (rc != SQLITE_OK) {
         failure = IsDamage(rc) ? OpenFailure::Damaged : OpenFailure::Unavailable;
@@ -338,13 +340,18 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
     if (!store) {
         Log::Line("prefs: cannot open a store in memory (" + reason +
                   "); preferences read as their defaults");
-        store.reset(new PreferenceStore(nullptr, {}, false));
+        store.reset(new PreferenceStore(nullptr, {}, false, false));
     }
     return store;
 }
 
-PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path file, bool persistent)
-    : db_(db), file_(std::move(file)), persistent_(persistent) {}
+PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path file, bool persistent,
+                                 bool walMode)
+    : db_(db), file_(std::move(file)), persistent_(persistent) {
+    if (db_ != nullptr) {
+        watch_ = std::make_unique<StoreChangeWatch>(db_, walMode);
+    }
+}
 
 PreferenceStore::~PreferenceStore() {
     if (!unsaved_.empty() && cannotSave_.empty() && db_ != nullptr) {
@@ -355,9 +362,9 @@ PreferenceStore::~PreferenceStore() {
                       " changes could not be saved before closing: " + lastFailure_);
         }
     }
+    watch_.reset();
     select_.reset();
     upsert_.reset();
-    exists_.reset();
     deleteAll_.reset();
     entries_.reset();
     CloseDatabase(db_);

@@ -8,7 +8,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/StoreChangeWatch.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -110,7 +113,7 @@ class PreferenceStore {
     enum class OpenFailure { None, Damaged, Unavailable };
     enum class Access { ReadWrite, ReadOnly };
 
-    PreferenceStore(sqlite3* db, std::filesystem::path file, bool persistent);
+    PreferenceStore(sqlite3* db, std::filesystem::path file, bool persistent, bool walMode);
     static std::unique_ptr<PreferenceStore> TryOpen(const std::string& name,
                                                     std::filesystem::path file, bool persistent,
                                                     Access access, OpenFailure& failure,
@@ -119,7 +122,24 @@ class PreferenceStore {
                                                          std::string& reason);
     // A store in memory standing in for a file that cannot be used, for the reason given.
     static std::unique_ptr<PreferenceStore> InMemoryBecause(std::string why);
+    // A key's stored row as last read, kept while the store is unchanged.
+    struct Row {
+        bool present = false;
+        int type = 0;  // SQLite's storage class of the value
+        std::int64_t integer = 0;
+        std::string text;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+
     int Prepare();
+    Row RowOf(std::string_view key) const;
+    Row ReadRow(std::string_view key) const;
+    void ForgetRows() const;
     void LogFailure(std::string_view action, std::string_view key, int rc) const;
 
     // The writes a change makes: to the file inside a transaction, or to the changes kept in
@@ -158,9 +178,13 @@ class PreferenceStore {
     bool unsavedClearsFile_ = false;  // a DeleteAll is among them
     Statement select_;
     Statement upsert_;
-    Statement exists_;
     Statement deleteAll_;
     Statement entries_;
+    // Reads are served from rows kept since the last change anywhere in the file: the game reads
+    // the player record several times a frame, and it seldom changes.
+    std::unique_ptr<StoreChangeWatch> watch_;
+    mutable StoreChangeWatch::Mark rowsSeenAt_;
+    mutable std::unordered_map<std::string, Row, KeyHash, std::equal_to<>> rows_;
 };
 
 // The process-wide current store behind the game's static preference helpers. Open it once at

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -196,6 +199,81 @@ TEST_F(PreferenceStoreTest, ManyChangesKeptInMemoryAreFoldedWithoutLosingAny) {
     EXPECT_EQ(Prefs::GetString("key0"), "763");
     EXPECT_EQ(Prefs::Entries().size(), 8u);
 }
+
+// Reads are served from what was read before while the file is unchanged; every change made
+// behind the store's back, by another connection or another process, must still show at once.
+struct BehindTheBackCase {
+    const char* name;
+    const char* sql;
+    const char* expectedName;  // the key "name" as read afterwards ("" when gone)
+    int expectedCount;         // the key "count" as read afterwards (default -1)
+};
+
+const BehindTheBackCase kBehindTheBack[] = {
+    {"text replaced", "UPDATE prefs SET value = 'Grace' WHERE key = 'name'", "Grace", 5},
+    {"integer replaced", "UPDATE prefs SET value = 6 WHERE key = 'count'", "Ada", 6},
+    {"key deleted", "DELETE FROM prefs WHERE key = 'name'", "", 5},
+    {"kind changed", "UPDATE prefs SET value = 'many' WHERE key = 'count'", "Ada", -1},
+    // After a full checkpoint the next write starts the log afresh, from its first frame.
+    {"written after a checkpoint",
+     "PRAGMA wal_checkpoint(TRUNCATE); UPDATE prefs SET value = 'Lin' WHERE key = 'name'", "Lin",
+     5},
+    {"everything deleted", "DELETE FROM prefs", "", -1},
+};
+
+class BehindTheBackTest : public ::testing::TestWithParam<BehindTheBackCase> {
+  protected:
+    void ReadTwice() {
+        ASSERT_TRUE(Prefs::SetString("name", "Ada"));
+        ASSERT_TRUE(Prefs::SetInt("count", 5));
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(Prefs::GetString("name"), "Ada");
+            ASSERT_EQ(Prefs::GetInt("count", -1), 5);
+        }
+    }
+    void ExpectSeen(const BehindTheBackCase& change) {
+        EXPECT_EQ(Prefs::GetString("name"), change.expectedName);
+        EXPECT_EQ(Prefs::HasKey("name"), std::string(change.expectedName) != "");
+        EXPECT_EQ(Prefs::GetInt("count", -1), change.expectedCount);
+        // And the store's own next write is read back too.
+        ASSERT_TRUE(Prefs::SetString("name", "Mae"));
+        EXPECT_EQ(Prefs::GetString("name"), "Mae");
+    }
+
+    TempPrefs prefs;
+};
+
+TEST_P(BehindTheBackTest, ChangeByAnotherConnectionIsSeen) {
+    ReadTwice();
+    RunSql(prefs.File(), GetParam().sql);
+    ExpectSeen(GetParam());
+}
+
+TEST_P(BehindTheBackTest, ChangeByAnotherProcessIsSeen) {
+    ReadTwice();
+    const std::string file = prefs.File().string();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Only async-signal-safe ways out of the child: no test machinery runs here.
+        sqlite3* db = nullptr;
+        const bool done = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                          sqlite3_busy_timeout(db, 2000) == SQLITE_OK &&
+                          sqlite3_exec(db, GetParam().sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        _exit(sqlite3_close(db) == SQLITE_OK && done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process failed";
+    ExpectSeen(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, BehindTheBackTest, ::testing::ValuesIn(kBehindTheBack),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 // Each case leaves a file at the store's path that is no store of ours.
 struct DamagedCase {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+// Tells whether anything may have changed a SQLite database since the last look, cheaply
+// enough to ask before every read. Changes by any connection count, in this process or another.
+//
+// In write-ahead-log mode every commit rewrites the header of the log's shared index, which
+// every connection to the file maps: comparing that header with the one seen last costs two
+// small memory reads and no lock or system call. Where there is no such index (a store in
+// memory, a rollback journal), SQLite's own `PRAGMA data_version` says the same, at the price
+// of a read transaction. Writes made through the watched connection itself are not seen by
+// data_version, so its owner must forget what it kept whenever it writes.
+class StoreChangeWatch {
+  public:
+    // The connection must outlive the watch. `walMode` says whether it uses the write-ahead
+    // log (journal_mode = WAL).
+    StoreChangeWatch(sqlite3* db, bool walMode);
+    ~StoreChangeWatch();
+    StoreChangeWatch(const StoreChangeWatch&) = delete;
+    StoreChangeWatch& operator=(const StoreChangeWatch&) = delete;
+
+    // What the database looks like now, taken before reading so that a change made during the
+    // read is caught by the next look.
+    struct Mark {
+        bool known = false;  // an unknown mark never equals another: read again
+        std::array<std::uint8_t, 48> walHeader{};
+        std::int64_t dataVersion = 0;
+        bool operator==(const Mark& other) const;
+    };
+    Mark Look();
+
+    // Whether the log's shared index is being watched (for tests).
+    bool watchesWalIndex() const { return walIndex_ != nullptr; }
+
+  private:
+    bool MapWalIndex();
+    Mark LookAtWalIndex() const;
+    Mark LookAtDataVersion();
+
+    sqlite3* db_;
+    bool walMode_;
+    const volatile std::uint8_t* walIndex_ = nullptr;
+    sqlite3_stmt* dataVersion_ = nullptr;
+    bool reportedFailure_ = false;
+};
+
+}  // namespace platform
