@@ -7,16 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "ScratchStore.h"
 #include "app/GameContent.h"
 #include "app/HeadlessRunner.h"
-#include "platform/DataDirectory.h"
-#include "platform/Log.h"
+#include "platform/Json.h"
 #include "platform/PreferenceStore.h"
 
 namespace {
@@ -59,14 +58,10 @@ void CheckReply(const std::optional<std::string>& reply) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    platform::Log::SetStderrEnabled(false);
+    fuzz_support::OpenScratchStore();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::abort();
     }
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("skyvolley-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    platform::Prefs::Open(dir / platform::kPreferenceFileName);
     std::string error;
     Content() = skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
     if (!Content()) {

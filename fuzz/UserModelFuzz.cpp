@@ -2,20 +2,17 @@
 // read back owns its active cannon, and that cannon is in the catalogue; a text that had to be
 // repaired is kept, byte for byte, under the backup key; and the repair settles: a second read
 // finds nothing to repair, changes nothing and yields the same record.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
+#include "ScratchStore.h"
 #include "flow/DatabaseHelper.h"
-#include "platform/DataDirectory.h"
-#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 
 namespace {
@@ -38,11 +35,7 @@ void Require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::Log::SetStderrEnabled(false);
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("skyvolley-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    platform::Prefs::Open(dir / platform::kPreferenceFileName);
+    fuzz_support::OpenScratchStore();
     DatabaseHelper::SetCannonCatalogue(kCatalogue);
     return 0;
 }
