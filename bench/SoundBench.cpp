@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -51,7 +52,8 @@ void BM_LoadEveryClip(benchmark::State& state) {
     for (auto _ : state) {
         platform::Scene scene;
         auto& audio = scene.CreateObject("Audio").AddComponent<skyvolley::AudioManager>();
-        loaded = skyvolley::SoundBank::Load(audio, shots);
+        loaded = skyvolley::SoundBank::Load(audio, shots,
+                                            std::filesystem::path(SKYVOLLEY_ASSETS_DIR) / "sounds");
     }
     state.counters["clips"] = loaded;
 }

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     }
     std::string error;
-    Content() = skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
+    Content() = skyvolley::GameContent::Load(SKYVOLLEY_ASSETS_DIR, error);
     if (!Content()) {
         std::abort();
     }

@@ -24,7 +24,8 @@ constexpr Switch kSwitches[] = {
     {"--help", &LaunchOptions::help},
 };
 
-constexpr std::string_view kValueFlags[] = {"--seed", "--data-dir", "--script", "--quit-after"};
+constexpr std::string_view kValueFlags[] = {"--seed", "--data-dir", "--assets", "--script",
+                                            "--quit-after"};
 
 // Built by appending: GCC 12 warns wrongly (-Wrestrict) on "'" + std::string(...) at -O2.
 std::string Quoted(std::string_view text) {
@@ -75,6 +76,11 @@ std::string ApplyValue(std::string_view flag, std::string_view value, LaunchOpti
             return "--data-dir needs a directory, got an empty value";
         }
         options.dataDir = std::filesystem::path(value);
+    } else if (flag == "--assets") {
+        if (value.empty()) {
+            return "--assets needs a directory, got an empty value";
+        }
+        options.assetsDir = std::filesystem::path(value);
     } else {
         if (value.empty()) {
             return "--script needs a file name or '-', got an empty value";
@@ -144,7 +150,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
     return "usage: skyvolley [--headless [--script FILE|-]] [--seed N] [--data-dir DIR]\n"
-           "                 [--autoplay] [--quit-after S] [--deletePrefData] [--addAllCannons]\n"
+           "                 [--assets DIR] [--autoplay] [--quit-after S] [--deletePrefData] "
+           "[--addAllCannons]\n"
            "                 [--noAds] [--TestAds] [--allow-shared-data] [--help]\n"
            "\n"
            "  --headless        run without a window or sound device; read one command a line\n"
@@ -155,6 +162,8 @@ std::string UsageText() {
            "                    the clock in a window\n"
            "  --data-dir DIR    keep the saved game and the log in DIR instead of the user's\n"
            "                    data folder\n"
+           "  --assets DIR      read the game's assets from DIR instead of the installed ones\n"
+           "                    (../share/skyvolley beside the program, or the build tree)\n"
            "  --autoplay        let the built-in player play\n"
            "  --quit-after S    window: quit by itself after S seconds, as if closed\n"
            "  --deletePrefData  erase every saved preference at start\n"

@@ -15,6 +15,8 @@ struct LaunchOptions {
     bool headless = false;
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> dataDir;
+    // Where the game's assets are; by default found beside the executable.
+    std::optional<std::filesystem::path> assetsDir;
     // Headless command source: a file, or "-" for standard input (also when none is given).
     std::optional<std::string> script;
     // Window: close by itself after this many seconds of real time (scripted checks, demos).

@@ -262,12 +262,13 @@ GameContent Parse(const json& document) {
 
 }  // namespace
 
-std::filesystem::path GameContent::DefaultFile() {
-    return std::filesystem::path(SKYVOLLEY_ASSETS_DIR) / "content" / "game.json";
+std::filesystem::path GameContent::ContentFile(const std::filesystem::path& assets) {
+    return assets / "content" / "game.json";
 }
 
-std::optional<GameContent> GameContent::Load(const std::filesystem::path& file,
+std::optional<GameContent> GameContent::Load(const std::filesystem::path& assets,
                                              std::string& error) {
+    const std::filesystem::path file = ContentFile(assets);
     std::ifstream in(file);
     if (!in) {
         error = "cannot open game content " + file.string();
@@ -275,6 +276,7 @@ std::optional<GameContent> GameContent::Load(const std::filesystem::path& file,
     }
     try {
         GameContent content = Parse(json::parse(in));
+        content.assets = assets;
         if (std::string problem = Validate(content); !problem.empty()) {
             error = file.string() + ": " + problem;
             return std::nullopt;

@@ -62,9 +62,13 @@ struct GameContent {
     std::vector<CannonEntry> cannons;
     std::vector<MapStepEntry> maps;
 
-    // Reads and checks the content file; on failure returns nothing and says why in `error`.
-    static std::optional<GameContent> Load(const std::filesystem::path& file, std::string& error);
-    static std::filesystem::path DefaultFile();
+    // The asset folder the content came from; the string tables and sounds are read from it.
+    std::filesystem::path assets;
+
+    // Reads and checks the content file of an asset folder (content/game.json); on failure
+    // returns nothing and says why in `error`.
+    static std::optional<GameContent> Load(const std::filesystem::path& assets, std::string& error);
+    static std::filesystem::path ContentFile(const std::filesystem::path& assets);
 };
 
 }  // namespace skyvolley

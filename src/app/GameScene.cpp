@@ -137,8 +137,8 @@ GameObject& Trigger(platform::Scene& scene, std::string name, GameObject& parent
     return zone;
 }
 
-void LoadStrings(platform::Localization& strings) {
-    const platform::Localization::LoadResult loaded = strings.Load(SKYVOLLEY_ASSETS_DIR);
+void LoadStrings(platform::Localization& strings, const std::filesystem::path& assets) {
+    const platform::Localization::LoadResult loaded = strings.Load(assets);
     if (!loaded) {
         platform::Log::Line("GameScene: string tables not loaded, texts show their names (" +
                             loaded.error + ")");
@@ -155,7 +155,7 @@ T& Single(platform::Scene& scene, std::string name) {
 
 GameScene::GameScene(const GameContent& content, const SceneSwitches& switches)
     : content_(content) {
-    LoadStrings(localization_);
+    LoadStrings(localization_, content_.assets);
     physics_ = std::make_unique<platform::PhysicsWorld>(
         scene_, Vector3{0.0f, -content_.field.gravity, 0.0f});
     touches_ = std::make_unique<platform::TouchFeed>(scene_);
@@ -262,7 +262,7 @@ void GameScene::BuildManagers() {
     for (const GameContent::CannonEntry& entry : content_.cannons) {
         shots.push_back(entry.fireSound);
     }
-    SoundBank::Load(*audioManager, shots);
+    SoundBank::Load(*audioManager, shots, content_.assets / "sounds");
     scoreManager = &Single<ScoreManager>(scene_, "ScoreManager");
     skinManager = &Single<SkinManager>(scene_, "SkinManager");
     skillManager = &Single<SkillManager>(scene_, "SkillManager");

@@ -30,10 +30,6 @@ std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& folder, std::st
 
 }  // namespace
 
-std::filesystem::path SoundBank::DefaultFolder() {
-    return std::filesystem::path(SKYVOLLEY_ASSETS_DIR) / "sounds";
-}
-
 int SoundBank::Load(AudioManager& audio, const std::vector<std::string>& shotNames,
                     const std::filesystem::path& folder) {
     if (!AudioMixer::IsOpen()) {

@@ -14,11 +14,9 @@ class AudioManager;
 // logged, once, and its source stays silent; the game plays on.
 class SoundBank {
   public:
-    static std::filesystem::path DefaultFolder();
-
     // Returns how many clips were loaded.
     static int Load(AudioManager& audio, const std::vector<std::string>& shotNames,
-                    const std::filesystem::path& folder = DefaultFolder());
+                    const std::filesystem::path& folder);
 };
 
 }  // namespace skyvolley

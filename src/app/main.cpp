@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/AssetDirectory.h"
 #include "app/CommandLine.h"
 #include "app/GameContent.h"
 #include "app/HeadlessRunner.h"
@@ -199,10 +200,10 @@ skyvolley::SceneSwitches SwitchesOf(const LaunchOptions& options) {
 }
 
 // The game's content file; one that does not load is reported with the reason.
-std::optional<skyvolley::GameContent> LoadGameContent() {
+std::optional<skyvolley::GameContent> LoadGameContent(const LaunchOptions& options) {
     std::string error;
     std::optional<skyvolley::GameContent> content =
-        skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
+        skyvolley::GameContent::Load(*options.assetsDir, error);
     if (!content) {
         SayError(error);
     }
@@ -211,7 +212,7 @@ std::optional<skyvolley::GameContent> LoadGameContent() {
 
 // stdout carries the runner's replies only; the debug log goes to stderr and the log file.
 int RunHeadless(const LaunchOptions& options, std::uint64_t seed, std::istream& commands) {
-    const std::optional<skyvolley::GameContent> content = LoadGameContent();
+    const std::optional<skyvolley::GameContent> content = LoadGameContent(options);
     if (!content) {
         return kExitFailure;
     }
@@ -226,7 +227,7 @@ int RunHeadless(const LaunchOptions& options, std::uint64_t seed, std::istream& 
 // The window keeps SDL's own SIGTERM/SIGINT handlers, which turn the signals into SDL_QUIT: the
 // frame loop then ends the way it does when the window is closed.
 int RunWindow(const LaunchOptions& options) {
-    const std::optional<skyvolley::GameContent> content = LoadGameContent();
+    const std::optional<skyvolley::GameContent> content = LoadGameContent(options);
     if (!content) {
         return kExitFailure;
     }
@@ -244,7 +245,24 @@ int RunWindow(const LaunchOptions& options) {
     return shell.Run();
 }
 
-int Run(const LaunchOptions& options) {
+// The asset folder beside the program, or the one --assets names; found before anything is
+// touched, so that a mistyped folder changes nothing.
+std::optional<int> FindAssets(LaunchOptions& options) {
+    std::string error;
+    const std::optional<std::filesystem::path> assets =
+        skyvolley::FindAssetDirectory(options.assetsDir, error);
+    if (!assets) {
+        SayError(error);
+        return options.assetsDir ? kExitUsage : kExitFailure;
+    }
+    options.assetsDir = assets;
+    return std::nullopt;
+}
+
+int Run(LaunchOptions options) {
+    if (const std::optional<int> stop = FindAssets(options)) {
+        return *stop;
+    }
     std::ifstream scriptFile;
     if (options.headless) {
         if (!OpenScript(options, scriptFile)) {

@@ -102,7 +102,7 @@ T Median(std::vector<T> values) {
 
 TEST(BotSoakTest, FiftyGamesEndCleanlyWithShortRoundsAndEveryCreditStored) {
     std::string error;
-    const auto content = skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
+    const auto content = skyvolley::GameContent::Load(SKYVOLLEY_ASSETS_DIR, error);
     ASSERT_TRUE(content) << error;
     test_support::TempDir data("skyvolley-soak");
     platform::Prefs::Open(data.Path() / platform::kPreferenceFileName);

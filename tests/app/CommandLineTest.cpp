@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"DataDirWithSpaces",
                  {"--data-dir", "/tmp/my games"},
                  [](const LaunchOptions& o) { return o.dataDir == "/tmp/my games"; }},
+        GoodLine{"AssetsFolder",
+                 {"--assets=/opt/skyvolley/share"},
+                 [](const LaunchOptions& o) { return o.assetsDir == "/opt/skyvolley/share"; }},
         GoodLine{
             "ScriptFile",
             {"--headless", "--script", "moves.txt"},
@@ -127,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"DataDirMissing", {"--headless", "--data-dir"}, "--data-dir needs a value"},
         BadLine{
             "DataDirEmpty", {"--data-dir", ""}, "--data-dir needs a directory, got an empty value"},
+        BadLine{"AssetsEmpty", {"--assets", ""}, "--assets needs a directory, got an empty value"},
         BadLine{"ScriptMissing", {"--headless", "--script"}, "--script needs a value"},
         BadLine{"ScriptWithoutHeadless",
                 {"--script", "moves.txt"},

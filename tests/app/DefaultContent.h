@@ -15,7 +15,7 @@ inline const skyvolley::GameContent& DefaultContent() {
     static const skyvolley::GameContent content = [] {
         std::string error;
         std::optional<skyvolley::GameContent> loaded =
-            skyvolley::GameContent::Load(skyvolley::GameContent::DefaultFile(), error);
+            skyvolley::GameContent::Load(SKYVOLLEY_ASSETS_DIR, error);
         if (!loaded) {
             throw std::runtime_error("cannot load the game content: " + error);
         }

@@ -16,7 +16,7 @@ namespace {
 using nlohmann::ordered_json;
 
 ordered_json ShippedDocument() {
-    std::ifstream in(GameContent::DefaultFile());
+    std::ifstream in(GameContent::ContentFile(SKYVOLLEY_ASSETS_DIR));
     return ordered_json::parse(in);
 }
 
@@ -26,9 +26,9 @@ class EditedContent {
     explicit EditedContent(const std::function<void(ordered_json&)>& change) {
         ordered_json document = ShippedDocument();
         change(document);
-        const std::filesystem::path file = dir_.Path() / "game.json";
-        std::ofstream(file) << document.dump(2);
-        content = GameContent::Load(file, error);
+        std::filesystem::create_directories(GameContent::ContentFile(dir_.Path()).parent_path());
+        std::ofstream(GameContent::ContentFile(dir_.Path())) << document.dump(2);
+        content = GameContent::Load(dir_.Path(), error);
     }
 
     std::optional<GameContent> content;
@@ -129,7 +129,7 @@ TEST(GameContentTest, CommentsAreAllowedAndLeftOutRulesPlayAsShipped) {
 // the shipped file.
 TEST(GameContentTest, TheRulesDefaultsAreTheShippedFile) {
     std::string error;
-    const std::optional<GameContent> content = GameContent::Load(GameContent::DefaultFile(), error);
+    const std::optional<GameContent> content = GameContent::Load(SKYVOLLEY_ASSETS_DIR, error);
     ASSERT_TRUE(content) << error;
     const GameRules& file = content->rules;
     const GameRules defaults;

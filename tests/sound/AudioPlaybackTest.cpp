@@ -32,7 +32,8 @@ class AudioPlaybackTest : public ::testing::Test {
     AudioPlaybackTest() {
         platform::Random::Seed(5);
         DatabaseHelper::CheckFirstLogin();
-        loaded = SoundBank::Load(audio, kShots);
+        loaded =
+            SoundBank::Load(audio, kShots, std::filesystem::path(SKYVOLLEY_ASSETS_DIR) / "sounds");
         scene.time().SetTimeScale(1.0f);
         scene.RunPendingStarts();
     }
@@ -165,8 +166,9 @@ TEST(SoundBankTest, AClipThatDoesNotLoadLeavesOnlyItsSourceSilentAndSaysWhy) {
     test_support::MixerSession mixer;
     test_support::TempPrefs prefs;
     test_support::TempDir folder;
-    std::filesystem::copy_file(SoundBank::DefaultFolder() / "coinSound.ogg",
-                               folder.Path() / "coinSound.ogg");
+    std::filesystem::copy_file(
+        std::filesystem::path(SKYVOLLEY_ASSETS_DIR) / "sounds" / "coinSound.ogg",
+        folder.Path() / "coinSound.ogg");
     std::ofstream(folder.Path() / "heroYeahVoice.ogg") << "not a clip";
     prefs.ClearLog();
 
@@ -196,15 +198,17 @@ TEST(AudioMixerTest, NoDeviceIsReportedAndEverySoundCallIsHarmless) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(AudioMixer::IsOpen());
     std::string loadError;
-    EXPECT_EQ(platform::AudioClip::Load(SoundBank::DefaultFolder() / "coinSound.ogg",
-                                        platform::AudioClip::Kind::Sample, loadError),
+    EXPECT_EQ(platform::AudioClip::Load(
+                  std::filesystem::path(SKYVOLLEY_ASSETS_DIR) / "sounds" / "coinSound.ogg",
+                  platform::AudioClip::Kind::Sample, loadError),
               nullptr);
 
     test_support::TempPrefs prefs;
     DatabaseHelper::CheckFirstLogin();
     platform::Scene scene;
     AudioManager& audio = scene.CreateObject("Audio").AddComponent<AudioManager>();
-    EXPECT_EQ(SoundBank::Load(audio, kShots), 0);
+    EXPECT_EQ(
+        SoundBank::Load(audio, kShots, std::filesystem::path(SKYVOLLEY_ASSETS_DIR) / "sounds"), 0);
     scene.RunPendingStarts();
     audio.PlayBackgroundMusic();
     audio.PlayShootSound("cannonShot1");
