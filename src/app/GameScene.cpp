@@ -28,6 +28,7 @@
 #include "platform/ui/UiSystem.h"
 #include "playfield/ColorManager.h"
 #include "playfield/Control.h"
+#include "playfield/DangerWarning.h"
 #include "playfield/EndLine.h"
 #include "playfield/ObjectDestroyer.h"
 #include "playfield/Spawner.h"
@@ -297,8 +298,14 @@ void GameScene::BuildField() {
     laser.SetLocalScale({2.0f * geometry.wallX, kLaserThickness, 1.0f});
     auto& beam = laser.AddComponent<platform::MeshRenderer>();
     beam.shape = "laser";
-    beam.material = "laser.red";
+    beam.material = DangerWarning::kCalmLine;
     uiElements["laserEffect"] = &laser;
+
+    auto& warning = losingLine->AddComponent<DangerWarning>();
+    warning.line = &beam;
+    warning.gameObjectPool = gameObjectPool;
+    warning.lineBottom = geometry.endLineY - geometry.endLineHeight * 0.5f;
+    warning.blockHalfSize = geometry.blockSize * 0.5f;
 
     GameObject& burst = scene_.CreateObject("MapChangeParticle", &field);
     burst.SetPosition(geometry.viewCenter);

@@ -350,11 +350,15 @@ void PaintWall(Renderer2D& r, const Paint& paint) {
                                  WithAlpha(edge, 0.25f));
 }
 
+// The losing line; "laser.danger" while a block is one rise from it: a slow, strong red pulse
+// and a taller glow.
 void PaintLaser(Renderer2D& r, const Paint& paint) {
     const UiRect box = paint.bounds();
     const Color red = FromHex(0xFF2E5B);
-    const float flicker = 0.75f + 0.25f * Pulse(paint.time, 0.35f);
-    const float glowHeight = std::max(box.height * 7.0f, 28.0f);
+    const bool danger = paint.key == "laser.danger";
+    const float flicker =
+        danger ? 0.6f + 1.4f * Pulse(paint.time, 0.9f) : 0.75f + 0.25f * Pulse(paint.time, 0.35f);
+    const float glowHeight = std::max(box.height * (danger ? 12.0f : 7.0f), 28.0f);
     r.FillRectGradient({box.x, -glowHeight * 0.5f, box.width, glowHeight * 0.5f},
                        WithAlpha(red, 0.0f), WithAlpha(red, 0.32f * flicker));
     r.FillRectGradient({box.x, 0.0f, box.width, glowHeight * 0.5f}, WithAlpha(red, 0.32f * flicker),

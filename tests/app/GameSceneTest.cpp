@@ -22,12 +22,14 @@
 #include "platform/Random.h"
 #include "platform/TempPrefs.h"
 #include "platform/Time.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "playfield/Collision.h"
 #include "playfield/Control.h"
+#include "playfield/DangerWarning.h"
 #include "playfield/ObjectDestroyer.h"
 #include "playfield/Obstacle.h"
 #include "playfield/Spawner.h"
@@ -596,6 +598,42 @@ bool Glancing(const TrajectoryPath& guide) {
     const platform::Vector3 along =
         (guide.points.back() - guide.points[guide.points.size() - 2]).Normalized();
     return std::fabs(along.x * guide.hitNormal.x + along.y * guide.hitNormal.y) < 0.25f;
+}
+
+// A block one rise from the losing line: the line pulses red and the block flashes gently;
+// the rest of the field is left alone, and all is calm again once the block is gone.
+TEST_F(GameSceneTest, ABlockOneRiseFromTheLineSetsOffTheDangerWarning) {
+    GameScene& scene = Launch();
+    StartGame();
+    RunFor(1.0);
+    std::vector<Obstacle*> blocks = Blocks();
+    ASSERT_GE(blocks.size(), 2u);
+    const auto* line = scene.UiElement("laserEffect")->GetComponent<platform::MeshRenderer>();
+    EXPECT_EQ(line->material, DangerWarning::kCalmLine);
+
+    Obstacle& near = *blocks.front();
+    const auto* nearLook = near.gameObject().GetComponent<platform::MeshRenderer>();
+    const auto* farLook = blocks.back()->gameObject().GetComponent<platform::MeshRenderer>();
+    const platform::Color rest = nearLook->tint;
+    // A row step below the line: clear of it now, the next rise would reach it.
+    const float lineBottom = content.field.endLineY - content.field.endLineHeight * 0.5f;
+    near.MoveUp(lineBottom - 2.0f - near.gameObject().position().y);
+    RunFor(1.0);
+    ASSERT_FALSE(scene.gameManager->gameIsOver);
+
+    EXPECT_EQ(line->material, DangerWarning::kDangerLine);
+    float strongest = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        strongest = std::max(strongest, std::fabs(nearLook->tint.g - rest.g));
+        EXPECT_EQ(farLook->tint.g, rest.g) << "a block far from the line does not flash";
+    }
+    EXPECT_GT(strongest, 0.2f) << "the block in danger flashes";
+    EXPECT_LT(strongest, 0.6f) << "gently";
+
+    near.Damage(near.hp);
+    Frames(2);
+    EXPECT_EQ(line->material, DangerWarning::kCalmLine);
 }
 
 // The muzzle flash and smoke leave the barrel's mouth along the line of fire at every aim.
