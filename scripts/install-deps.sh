@@ -8,7 +8,7 @@ exec 1>&2
 packages=(
   build-essential cmake pkg-config git clang-format
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
-  libbox2d-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
+  libbox2d-dev libsqlite3-dev libdbus-1-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

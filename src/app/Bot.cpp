@@ -27,10 +27,32 @@ Bot::Bot(GameScene& game, int games, float frameSeconds)
 
 void Bot::BeforeFrame() {
     TrackRounds();
+    if (game_.ServiceScreenShowing() && !std::holds_alternative<TapGesture>(gesture_)) {
+        DismissServiceScreen();
+    }
     if (ContinueGesture()) {
         return;
     }
-    Decide();
+    if (!game_.ServiceScreenShowing()) {
+        Decide();
+    }
+}
+
+void Bot::DismissServiceScreen() {
+    const platform::ServiceScreen* screen = game_.services().screens().Current();
+    // A rewarded video pays only when it runs to its end, and then closes by itself.
+    if (const auto* ad = dynamic_cast<const platform::AdScreen*>(screen);
+        ad != nullptr && ad->rewarded()) {
+        return;
+    }
+    for (const std::string_view name : {"AdClose", "ServiceClose", "RateNotNow"}) {
+        const platform::ServiceScreen::Control* control = screen->FindControl(name);
+        if (control != nullptr && control->enabled) {
+            const platform::UiVector centre = control->rect.center();
+            gesture_ = TapGesture({centre.x, centre.y, 0.0f});
+            return;
+        }
+    }
 }
 
 bool Bot::ContinueGesture() {

@@ -58,6 +58,7 @@ class Bot {
     using Gesture = std::variant<std::monostate, ControlTap, AimGesture, TapGesture>;
 
     bool ContinueGesture();
+    void DismissServiceScreen();
     void Decide();
     void PlayRound();
     void LeaveAbandonedGame();

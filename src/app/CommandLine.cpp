@@ -21,11 +21,24 @@ constexpr Switch kSwitches[] = {
     {"--noAds", &LaunchOptions::noAds},
     {"--TestAds", &LaunchOptions::TestAds},
     {"--allow-shared-data", &LaunchOptions::allowSharedData},
+    {"--signin-fails", &LaunchOptions::signinFails},
     {"--help", &LaunchOptions::help},
 };
 
-constexpr std::string_view kValueFlags[] = {"--seed", "--data-dir", "--assets", "--script",
-                                            "--quit-after"};
+constexpr std::string_view kValueFlags[] = {"--seed",       "--data-dir", "--assets",    "--script",
+                                            "--quit-after", "--ad-fill",  "--ad-latency"};
+// Ad answers slower than this would only look like a hung network.
+constexpr double kMaxAdLatencySeconds = 60.0;
+
+std::optional<double> ParseReal(std::string_view value) {
+    double number = 0.0;
+    const char* end = value.data() + value.size();
+    const auto [stop, fault] = std::from_chars(value.data(), end, number);
+    if (value.empty() || fault != std::errc{} || stop != end || !std::isfinite(number)) {
+        return std::nullopt;
+    }
+    return number;
+}
 
 // Built by appending: GCC 12 warns wrongly (-Wrestrict) on "'" + std::string(...) at -O2.
 std::string Quoted(std::string_view text) {
@@ -63,14 +76,23 @@ std::string ApplyValue(std::string_view flag, std::string_view value, LaunchOpti
         }
         options.seed = seed;
     } else if (flag == "--quit-after") {
-        double seconds = 0.0;
-        const char* end = value.data() + value.size();
-        const auto [stop, fault] = std::from_chars(value.data(), end, seconds);
-        if (value.empty() || fault != std::errc{} || stop != end || !std::isfinite(seconds) ||
-            seconds <= 0.0) {
+        const std::optional<double> seconds = ParseReal(value);
+        if (!seconds || *seconds <= 0.0) {
             return "--quit-after needs a number of seconds above 0, got " + Quoted(value);
         }
         options.quitAfterSeconds = seconds;
+    } else if (flag == "--ad-fill") {
+        const std::optional<double> fill = ParseReal(value);
+        if (!fill || *fill < 0.0 || *fill > 1.0) {
+            return "--ad-fill needs a share from 0 to 1, got " + Quoted(value);
+        }
+        options.adFill = fill;
+    } else if (flag == "--ad-latency") {
+        const std::optional<double> seconds = ParseReal(value);
+        if (!seconds || *seconds < 0.0 || *seconds > kMaxAdLatencySeconds) {
+            return "--ad-latency needs a number of seconds from 0 to 60, got " + Quoted(value);
+        }
+        options.adLatency = seconds;
     } else if (flag == "--data-dir") {
         if (value.empty()) {
             return "--data-dir needs a directory, got an empty value";
@@ -152,7 +174,8 @@ std::string UsageText() {
     return "usage: skyvolley [--headless [--script FILE|-]] [--seed N] [--data-dir DIR]\n"
            "                 [--assets DIR] [--autoplay] [--quit-after S] [--deletePrefData] "
            "[--addAllCannons]\n"
-           "                 [--noAds] [--TestAds] [--allow-shared-data] [--help]\n"
+           "                 [--noAds] [--TestAds] [--allow-shared-data] [--ad-fill P]\n"
+           "                 [--ad-latency S] [--signin-fails] [--help]\n"
            "\n"
            "  --headless        run without a window or sound device; read one command a line\n"
            "                    and answer each with one line of JSON on standard output\n"
@@ -168,8 +191,14 @@ std::string UsageText() {
            "  --quit-after S    window: quit by itself after S seconds, as if closed\n"
            "  --deletePrefData  erase every saved preference at start\n"
            "  --addAllCannons   give the player every cannon at start\n"
-           "  --noAds           show no interstitial ads\n"
-           "  --TestAds         request test ads\n"
+           "  --noAds           the settings' ad call (CallAdmobAds) shows no interstitial;\n"
+           "                    the interstitial of a lost game and the videos still show\n"
+           "  --TestAds         request test ads (the same empty request either way)\n"
+           "  --ad-fill P       share of ad requests the local ad network fills, 0 to 1\n"
+           "                    (default 1)\n"
+           "  --ad-latency S    seconds the local ad network takes to answer a request,\n"
+           "                    0 to 60 (default 0.5)\n"
+           "  --signin-fails    the local game service refuses the sign-in\n"
            "  --allow-shared-data  play even when another copy of the game uses the same data\n"
            "                    folder (tests that start several copies on one save)\n"
            "  --help            show this text and exit\n";

@@ -28,6 +28,10 @@ struct LaunchOptions {
     bool TestAds = false;
     // Starts even when another copy of the game holds the data folder's lock.
     bool allowSharedData = false;
+    // The local ad network: the share of requests that fill and the seconds an answer takes.
+    std::optional<double> adFill;
+    std::optional<double> adLatency;
+    bool signinFails = false;
     bool help = false;
 
     bool ScriptIsStdin() const { return !script || *script == "-"; }

@@ -39,8 +39,12 @@
 #include "progression/SkillManager.h"
 #include "progression/SkinManager.h"
 #include "services/AdManager.h"
+#include "services/BackgroundTaskManager.h"
 #include "services/FirebaseController.h"
+#include "services/NotificationManager.h"
 #include "services/PlayGames.h"
+#include "services/RManager.h"
+#include "services/RewardButton.h"
 #include "sound/AudioManager.h"
 
 namespace skyvolley {
@@ -162,16 +166,80 @@ GameScene::GameScene(const GameContent& content, const SceneSwitches& switches)
     touches_ = std::make_unique<platform::TouchFeed>(scene_);
     ui_ = std::make_unique<platform::UiSystem>(scene_);
     uiPointer_ = std::make_unique<UiPointerFeed>(scene_, *ui_);
+    BuildServices(switches);
     Build(switches);
 }
 
 GameScene::~GameScene() {
     DatabaseHelper::SetCannonCatalogue({});
+    // The client the game service's first start activated goes with this scene's services.
+    if (services_ != nullptr && PlayGames::platform == &services_->gameService()) {
+        PlayGames::platform = nullptr;
+    }
 }
 
 void GameScene::Frame(float unscaledDelta) {
     platform::Prefs::Flush();
+    serviceSeconds_ += unscaledDelta;
+    services_->Advance(unscaledDelta);
+    if (services_->screens().showing()) {
+        PassTouchesToServiceScreen();
+        return;
+    }
     scene_.Frame(unscaledDelta);
+}
+
+// As on a phone, where the service's screen covers the app: only a finger that went down on
+// the screen can press its controls, on lifting.
+void GameScene::PassTouchesToServiceScreen() {
+    touches_->AdvanceFrame();
+    const platform::Input& input = touches_->input();
+    if (input.touchCount() < 1) {
+        return;
+    }
+    const platform::Touch& touch = input.GetTouch(0);
+    switch (touch.phase) {
+        case platform::TouchPhase::Began:
+            screenTouch_ = true;
+            break;
+        case platform::TouchPhase::Ended:
+            if (std::exchange(screenTouch_, false)) {
+                services_->screens().TapAt({touch.position.x, touch.position.y});
+            }
+            break;
+        case platform::TouchPhase::Cancelled:
+            screenTouch_ = false;
+            break;
+        case platform::TouchPhase::Moved:
+        case platform::TouchPhase::Stationary:
+            break;
+    }
+}
+
+void GameScene::BuildServices(const SceneSwitches& switches) {
+    platform::LocalServices::Settings settings;
+    settings.ads.fill = switches.adFill;
+    settings.ads.latency = switches.adLatency;
+    settings.gameService.signInFails = switches.signInFails;
+    for (const PlayGames::Threshold& threshold : PlayGames::kAchievements) {
+        settings.gameService.achievements.push_back(
+            {threshold.achievementID, "Score " + platform::GroupDigits(threshold.score),
+             "Reach a score of " + platform::GroupDigits(threshold.score)});
+    }
+    if (switches.serviceClockStart) {
+        settings.clock = [this, start = *switches.serviceClockStart] {
+            return start + static_cast<std::int64_t>(serviceSeconds_);
+        };
+    }
+    if (switches.desktopNotifications) {
+        std::string why;
+        settings.notifier = platform::SessionBusNotifier::Connect(why);
+        if (settings.notifier == nullptr) {
+            platform::Log::Line("Reminders stay scheduled without desktop notifications: " + why);
+        }
+    }
+    services_ = std::make_unique<platform::LocalServices>(std::move(settings));
+    servicePump_ = std::make_unique<platform::ServicePump>(scene_, *services_);
 }
 
 platform::GameObject* GameScene::UiElement(std::string_view name) const {
@@ -187,13 +255,15 @@ void GameScene::Build(const SceneSwitches& switches) {
     BuildManagers();
     BuildField();
 
-    const UiLayout layout = UiLayout::Build(scene_, content_, {gameManager, control});
+    const UiLayout layout =
+        UiLayout::Build(scene_, content_, {gameManager, control, playGames, rewardButton});
     uiElements.insert(layout.elements().begin(), layout.elements().end());
     dialog = &platform::ModalDialog::Create(scene_);
 
     WireGameManager(layout, switches);
     WirePlayField(layout);
     WireProgression(layout);
+    WireServices();
     RequireEveryReference(scene_);
 }
 
@@ -274,6 +344,27 @@ void GameScene::BuildManagers() {
     adManager = &Single<AdManager>(scene_, "AdManager");
     playGames = &Single<PlayGames>(scene_, "PlayGames");
     firebaseController = &Single<FirebaseController>(scene_, "FirebaseController");
+    // The coin reward lives on an object of its own that is always active: the revive video's
+    // reward arrives after the end screen has gone, and must still find it.
+    rewardButton = &Single<RewardButton>(scene_, "RewardButton");
+    notificationManager = &Single<NotificationManager>(scene_, "NotificationManager");
+    backgroundTaskManager = &Single<BackgroundTaskManager>(scene_, "BackgroundTaskManager");
+}
+
+void GameScene::WireServices() {
+    adManager->network = &services_->ads();
+    playGames->client = &services_->gameService();
+    notificationManager->scheduler = &services_->notifications();
+    notificationManager->clock = services_->clock();
+    // Every prompt is a new object carrying the review component, as both triggers make one.
+    platform::ReviewFlow* flow = &services_->review();
+    const platform::Template reviewPrompt = [flow](platform::Scene& scene) -> GameObject& {
+        GameObject& prompt = scene.CreateObject("RManager");
+        prompt.AddComponent<RManager>().reviewFlow = flow;
+        return prompt;
+    };
+    gameManager->inAppRewiewManager = reviewPrompt;
+    cannonController->RewiewManager = reviewPrompt;
 }
 
 void GameScene::BuildField() {
@@ -361,8 +452,6 @@ void GameScene::WireGameManager(const UiLayout& ui, const SceneSwitches& switche
     game.skill4IsActiveImage = &ui.Element("skill4IsActiveImage");
     game.inGameMapButton = &ui.Element("inGameMapButton");
     game.mapManager = &mapManager->gameObject();
-    // The review flow's object comes with the review prompt; until then the tenth launch only
-    // notes in the debug log that it has nothing to show.
     game.controlManager = control;
     game.scoreText = &ui.Get<platform::Label>("scoreText");
     game.highScoreText = &ui.Get<platform::Label>("highScoreText");

@@ -6,11 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include <cstdint>
+#include <optional>
+
 #include "app/GameContent.h"
 #include "platform/Localization.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Scene.h"
 #include "platform/TouchFeed.h"
+#include "platform/services/LocalServices.h"
 
 namespace platform {
 class ModalDialog;
@@ -22,6 +26,7 @@ namespace skyvolley {
 class AdManager;
 class AnimationManager;
 class AudioManager;
+class BackgroundTaskManager;
 class CannonController;
 class ColorManager;
 class Control;
@@ -29,8 +34,10 @@ class EndLine;
 class FirebaseController;
 class GameManager;
 class MapManager;
+class NotificationManager;
 class ObjectDestroyer;
 class PlayGames;
+class RewardButton;
 class ScoreManager;
 class SkillManager;
 class SkinManager;
@@ -43,6 +50,17 @@ struct SceneSwitches {
     bool addAllCannons = false;
     bool noAds = false;
     bool TestAds = false;
+
+    // The outside services as they run on this device.
+    double adFill = 1.0;       // share of ad requests that fill, 0 to 1
+    float adLatency = 0.5f;    // seconds from an ad request to its answer
+    bool signInFails = false;  // the game service refuses every sign-in
+    // Reminders that come due while the game runs are shown on the desktop (session bus).
+    bool desktopNotifications = false;
+    // The services' date and time: the system clock, or (for replays that must not depend on
+    // the wall clock) this many seconds since the epoch at the first frame, running with the
+    // frames' real time.
+    std::optional<std::int64_t> serviceClockStart;
 };
 
 // The one game scene, assembled in one place like a scene file: every object, every reference
@@ -78,9 +96,14 @@ class GameScene {
     // The string tables, in the player's language; the runner may switch the language.
     platform::Localization& localization() { return localization_; }
 
-    // One frame of the given real time (seconds).
-    // One frame of the scene; first, changes the save file could not take are tried again.
+    // One frame of the given real time (seconds); first, changes the save file could not take
+    // are tried again. While a service's screen (an ad, the leaderboard, the rating card)
+    // covers the game, the scene's frames are held: its game time stands still, its time
+    // scale is left alone, and the frame's touches go to the screen only.
     void Frame(float unscaledDelta);
+
+    platform::LocalServices& services() { return *services_; }
+    bool ServiceScreenShowing() const { return services_->screens().showing(); }
 
     // The scene's components, each present once.
     GameManager* gameManager = nullptr;
@@ -99,6 +122,9 @@ class GameScene {
     PlayGames* playGames = nullptr;
     FirebaseController* firebaseController = nullptr;
     AnimationManager* animationManager = nullptr;
+    RewardButton* rewardButton = nullptr;
+    NotificationManager* notificationManager = nullptr;
+    BackgroundTaskManager* backgroundTaskManager = nullptr;
 
     platform::GameObject* gameObjectPool = nullptr;
     platform::GameObject* pivot = nullptr;
@@ -126,14 +152,22 @@ class GameScene {
     void WireGameManager(const UiLayout& layout, const SceneSwitches& switches);
     void WirePlayField(const UiLayout& layout);
     void WireProgression(const UiLayout& layout);
+    void BuildServices(const SceneSwitches& switches);
+    void WireServices();
+    void PassTouchesToServiceScreen();
 
     GameContent content_;
     platform::Localization localization_;  // outlives the components that read it
+    // The services outlive the scene, whose components hold their ads and clients.
+    double serviceSeconds_ = 0.0;  // real time run, for a service clock that follows the frames
+    std::unique_ptr<platform::LocalServices> services_;
     platform::Scene scene_;
     std::unique_ptr<platform::PhysicsWorld> physics_;
     std::unique_ptr<platform::TouchFeed> touches_;
     std::unique_ptr<platform::UiSystem> ui_;
-    std::unique_ptr<platform::SceneSystem> uiPointer_;  // runs after touches_ in the input step
+    std::unique_ptr<platform::SceneSystem> uiPointer_;    // runs after touches_ in the input step
+    std::unique_ptr<platform::ServicePump> servicePump_;  // after uiPointer_ in the input step
+    bool screenTouch_ = false;  // the finger went down on a service screen
 };
 
 }  // namespace skyvolley

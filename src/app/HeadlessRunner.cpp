@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/Bot.h"
+#include "app/ServiceReport.h"
 #include "app/TouchGestures.h"
 #include "flow/ClassWideState.h"
 #include "flow/GameManager.h"
@@ -27,6 +28,7 @@
 #include "progression/SkillManager.h"
 #include "services/AdManager.h"
 #include "services/Analytics.h"
+#include "services/PlayGames.h"
 #include "sound/AudioManager.h"
 
 namespace skyvolley {
@@ -149,12 +151,16 @@ const HeadlessRunner::Command HeadlessRunner::kCommands[] = {
     {"round", &HeadlessRunner::Round},   {"state", &HeadlessRunner::State},
     {"prefs", &HeadlessRunner::Prefs},   {"set-pref", &HeadlessRunner::SetPref},
     {"events", &HeadlessRunner::Events}, {"sounds", &HeadlessRunner::Sounds},
+    {"ad", &HeadlessRunner::Ad},         {"service", &HeadlessRunner::Service},
     {"bot", &HeadlessRunner::RunBot},    {"screenshot", &HeadlessRunner::Screenshot},
     {"quit", &HeadlessRunner::Quit},
 };
 
 HeadlessRunner::HeadlessRunner(const GameContent& content, Options options)
     : options_(std::move(options)) {
+    if (!options_.switches.serviceClockStart) {
+        options_.switches.serviceClockStart = kServiceClockStart;
+    }
     ResetSharedState(options_.seed);
     game_ = std::make_unique<GameScene>(content, options_.switches);
     // The texts in replies must not depend on the machine's language settings.
@@ -229,6 +235,12 @@ ReplyJson HeadlessRunner::Tap(const Words& arguments, std::string_view) {
         return Fail("tap", std::move(busy));
     }
     const std::string_view name = arguments[0];
+    if (game_->ServiceScreenShowing()) {
+        return TapServiceScreen(name);
+    }
+    if (name == platform::AdScreen::kCloseControl) {
+        return Fail("tap", "no ad is showing");
+    }
     const TapTarget target = FindTapTarget(game_->ui(), name);
     if (!target.ok()) {
         return Fail("tap", target.error);
@@ -242,6 +254,29 @@ ReplyJson HeadlessRunner::Tap(const Words& arguments, std::string_view) {
     }
     ReplyJson reply = Ok("tap");
     reply["name"] = std::string(name);
+    return reply;
+}
+
+// The service's screen covers the game: a finger lifts on one of its controls, and nothing
+// under it is touched.
+ReplyJson HeadlessRunner::TapServiceScreen(std::string_view name) {
+    const platform::ServiceScreen& screen = *game_->services().screens().Current();
+    const std::string kind(screen.Kind());
+    const platform::ServiceScreen::Control* control = screen.FindControl(name);
+    if (control == nullptr) {
+        return Fail("tap", Joined(name, " is covered by the ", kind + " screen"));
+    }
+    if (!control->enabled) {
+        return Fail("tap", Joined(name, " cannot be pressed yet"));
+    }
+    const platform::UiVector centre = control->rect.center();
+    TapGesture tap({centre.x, centre.y, 0.0f});
+    while (tap.BeforeFrame(game_->touches())) {
+        Frame();
+    }
+    ReplyJson reply = Ok("tap");
+    reply["name"] = std::string(name);
+    reply["screen"] = kind;
     return reply;
 }
 
@@ -302,6 +337,9 @@ ReplyJson HeadlessRunner::Shoot(const Words& arguments, std::string_view) {
     if (std::string busy = WhyFingerIsBusy(); !busy.empty()) {
         return Fail("shoot", std::move(busy));
     }
+    if (game_->ServiceScreenShowing()) {
+        return Fail("shoot", "a service screen covers the game (see 'ad' and 'service')");
+    }
     if (std::string closed = WhyAimingIsClosed(*game_); !closed.empty()) {
         return Fail("shoot", std::move(closed));
     }
@@ -357,6 +395,9 @@ ReplyJson HeadlessRunner::Round(const Words& arguments, std::string_view) {
     if (GameManager::gamePaused || game_->scene().time().timeScale() <= 0.0f) {
         return Fail("round", "the game is paused");
     }
+    if (game_->ServiceScreenShowing()) {
+        return Fail("round", "a service screen covers the game (see 'ad' and 'service')");
+    }
     const platform::Time& clock = game_->scene().time();
     const double startedAt = clock.time();
     const int roundAtStart = catcher->roundCounterer;
@@ -369,6 +410,9 @@ ReplyJson HeadlessRunner::Round(const Words& arguments, std::string_view) {
             result = "round";
         } else if (EndScreenShown()) {
             result = "end";
+        } else if (game_->ServiceScreenShowing()) {
+            // The game's frames are held under it: nothing more happens until it is closed.
+            result = std::string(game_->services().screens().Current()->Kind());
         } else if (clock.time() - startedAt >= kRoundLimitSeconds || frame >= frameLimit) {
             ReplyJson reply = Fail("round", "no round change and no end screen within 120 s");
             reply["seconds"] = ReportNumber(clock.time() - startedAt);
@@ -480,6 +524,24 @@ ReplyJson HeadlessRunner::Sounds(const Words& arguments, std::string_view) {
         reply["musicVolume"] = ReportNumber(audio->musicVolume());
     }
     reply["sounds"] = std::move(sounds);
+    return reply;
+}
+
+ReplyJson HeadlessRunner::Ad(const Words& arguments, std::string_view) {
+    if (!arguments.empty()) {
+        return Fail("ad", "usage: ad");
+    }
+    ReplyJson reply = Ok("ad");
+    reply.update(DescribeAds(*game_));
+    return reply;
+}
+
+ReplyJson HeadlessRunner::Service(const Words& arguments, std::string_view) {
+    if (!arguments.empty()) {
+        return Fail("service", "usage: service");
+    }
+    ReplyJson reply = Ok("service");
+    reply.update(DescribeServices(*game_));
     return reply;
 }
 

@@ -22,8 +22,9 @@ namespace skyvolley {
 // commands give the same replies, byte for byte. Nothing in a reply comes from the wall clock.
 //
 // Commands (see README.md): tap NAME; touch down X Y | touch move X Y | touch up; shoot DEG;
-// wait S; round; state; prefs; set-pref KEY int|text VALUE; events; bot N;
-// screenshot FILE [WIDTH HEIGHT]; quit.
+// wait S; round; state; prefs; set-pref KEY int|text VALUE; events; ad; service; bot N;
+// screenshot FILE [WIDTH HEIGHT]; quit. While a service's screen covers the game (an ad, the
+// leaderboard, the rating card), `tap` presses that screen's controls only (`tap AdClose`).
 // Blank lines and lines whose first non-blank character is '#' are skipped without a reply.
 // A command the runner does not know, or one with bad arguments, is answered with
 // {"ok":false,"command":...,"error":...} and the run goes on.
@@ -36,6 +37,9 @@ class HeadlessRunner {
     static constexpr double kRoundLimitSeconds = 120.0;
     static constexpr double kMaxWaitSeconds = 3600.0;
     static constexpr int kMaxBotGames = 1000;
+    // The services' date and time at the first frame (2026-01-01 12:00 UTC); it runs on with
+    // the frames, so replies never depend on the wall clock.
+    static constexpr std::int64_t kServiceClockStart = 1767268800;
     // A bot game that has not reached its end screen after this many frames is stuck.
     static constexpr long kMaxFramesPerBotGame = 60L * 60 * 30;
 
@@ -86,6 +90,9 @@ class HeadlessRunner {
     ReplyJson SetPref(const Words& arguments, std::string_view line);
     ReplyJson Events(const Words& arguments, std::string_view line);
     ReplyJson Sounds(const Words& arguments, std::string_view line);
+    ReplyJson Ad(const Words& arguments, std::string_view line);
+    ReplyJson Service(const Words& arguments, std::string_view line);
+    ReplyJson TapServiceScreen(std::string_view name);
     ReplyJson RunBot(const Words& arguments, std::string_view line);
     ReplyJson Screenshot(const Words& arguments, std::string_view line);
     ReplyJson Quit(const Words& arguments, std::string_view line);

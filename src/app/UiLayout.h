@@ -16,6 +16,8 @@ namespace skyvolley {
 class Control;
 class GameManager;
 class MapStep;
+class PlayGames;
+class RewardButton;
 
 // Where the play field appears on the 1080 x 1920 reference screen: the view is centred on
 // the field's viewCenter at pixelsPerUnit, screen y running downwards.
@@ -26,6 +28,8 @@ platform::UiVector FieldToScreen(const GameContent::Field& field, platform::Vect
 struct UiBindings {
     GameManager* game = nullptr;
     Control* control = nullptr;
+    PlayGames* playGames = nullptr;
+    RewardButton* rewardButton = nullptr;
 };
 
 // The whole user interface as objects with interface components, laid out in reference

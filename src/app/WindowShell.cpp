@@ -292,7 +292,8 @@ void WindowShell::HandleWindowEvent(const SDL_Event& event) {
 }
 
 bool WindowShell::PlayerIdle() const {
-    return bot_ == nullptr && !GameInPlay(*game_) &&
+    // A service screen counts down (an ad) or waits for a tap: it is drawn at the full rate.
+    return bot_ == nullptr && !GameInPlay(*game_) && !game_->ServiceScreenShowing() &&
            std::chrono::steady_clock::now() - lastActivity_ >= kIdleAfter;
 }
 

@@ -196,6 +196,9 @@ skyvolley::SceneSwitches SwitchesOf(const LaunchOptions& options) {
     switches.addAllCannons = options.addAllCannons;
     switches.noAds = options.noAds;
     switches.TestAds = options.TestAds;
+    switches.adFill = options.adFill.value_or(switches.adFill);
+    switches.adLatency = static_cast<float>(options.adLatency.value_or(switches.adLatency));
+    switches.signInFails = options.signinFails;
     return switches;
 }
 
@@ -237,7 +240,9 @@ int RunWindow(const LaunchOptions& options) {
     if (options.quitAfterSeconds) {
         shellOptions.quitAfter = std::chrono::duration<double>(*options.quitAfterSeconds);
     }
-    skyvolley::WindowShell shell(*content, SwitchesOf(options), shellOptions);
+    skyvolley::SceneSwitches switches = SwitchesOf(options);
+    switches.desktopNotifications = true;  // a reminder due while playing shows on the desktop
+    skyvolley::WindowShell shell(*content, switches, shellOptions);
     if (!shell.Open(error)) {
         SayError(error);
         return kExitFailure;

@@ -78,6 +78,8 @@ struct GameManagerReferences : platform::References {
     platform::Reference<platform::GameObject> ballCounter{this, "ballCounter"};
     platform::Reference<platform::GameObject> newBestText{this, "newBestText"};
     platform::Reference<platform::Label> endEarningsText{this, "endEarningsText"};
+    // The review prompt's object, created at the tenth launch.
+    platform::TemplateReference inAppRewiewManager{this, "inAppRewiewManager"};
 };
 
 // Runs the life of a game: the start screen, starting, losing, reviving and clearing a game,
@@ -93,10 +95,6 @@ class GameManager : public platform::Component, public GameManagerReferences {
     static inline float defaultTimeScale = fixed::kNormalTimeScale;
     // Puts the shared flags back to their values at program start (a fresh scene in tests).
     static void ResetStatics();
-
-    // The review flow's template. It comes with the review prompt; until then the tenth launch
-    // only notes in the debug log that there is nothing to show, so it may stay unset.
-    platform::Template inAppRewiewManager;
 
     bool gameIsOver = false;
     bool gameStart = false;

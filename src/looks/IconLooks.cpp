@@ -173,6 +173,27 @@ void Bomb(Renderer2D& r, UiVector c, float s, Color color) {
     Sparkle(r, body + UiVector{0.36f, -0.53f} * s, s * 0.16f, FromHex(0xFFE066, color.a));
 }
 
+// Three steps of a winners' podium, the highest in the middle.
+void Podium(Renderer2D& r, UiVector c, float s, Color color) {
+    const float w = s * 0.26f;
+    const float base = c.y + s * 0.38f;
+    r.FillRoundedRect({c.x - w * 1.5f, base - s * 0.36f, w, s * 0.36f}, s * 0.03f, color);
+    r.FillRoundedRect({c.x - w * 0.5f, base - s * 0.6f, w, s * 0.6f}, s * 0.03f, color);
+    r.FillRoundedRect({c.x + w * 0.5f, base - s * 0.24f, w, s * 0.24f}, s * 0.03f, color);
+    FillStar(r, {c.x, base - s * 0.74f}, s * 0.12f, s * 0.05f, 5, color);
+}
+
+// A medal on its ribbon.
+void Medal(Renderer2D& r, UiVector c, float s, Color color) {
+    r.FillTriangle(c + UiVector{-0.22f, -0.44f} * s, c + UiVector{-0.02f, -0.44f} * s,
+                   c + UiVector{0.06f, 0.0f} * s, color);
+    r.FillTriangle(c + UiVector{0.22f, -0.44f} * s, c + UiVector{0.02f, -0.44f} * s,
+                   c + UiVector{-0.06f, 0.0f} * s, color);
+    const UiVector disc = c + UiVector{0.0f, 0.14f} * s;
+    r.FillCircle(disc, s * 0.28f, color);
+    FillStar(r, disc, s * 0.17f, s * 0.07f, 5, WithAlpha(kInk, 0.45f * color.a));
+}
+
 void DoubleGems(Renderer2D& r, UiVector c, float s) {
     DrawGem(r, 4, c + UiVector{-0.16f, 0.04f} * s, s * 0.6f);
     DrawGem(r, 1, c + UiVector{0.18f, 0.1f} * s, s * 0.56f);
@@ -242,6 +263,10 @@ bool DrawGlyph(Renderer2D& r, std::string_view name, UiVector c, float s, Color 
         DrawGem(r, 4, c + UiVector{0.0f, -0.16f} * s, s * 0.55f);
     } else if (name == "coin") {
         DrawCoin(r, c, s);
+    } else if (name == "podium") {
+        Podium(r, c, s, color);
+    } else if (name == "medal") {
+        Medal(r, c, s, color);
     } else {
         return false;
     }
@@ -276,7 +301,7 @@ struct ButtonStyle {
     bool round;
 };
 
-constexpr std::array<ButtonStyle, 20> kButtons{{
+constexpr std::array<ButtonStyle, 23> kButtons{{
     {"pause", 0x3C4C86, "pause", true},
     {"speed", 0xFF9F1C, "speed", true},
     {"skills", 0x8E5CFF, "skills", true},
@@ -297,6 +322,9 @@ constexpr std::array<ButtonStyle, 20> kButtons{{
     {"sound", 0x6A5CFF, "", false},
     {"close", 0x56688F, "close", true},
     {"ok", 0x3D8BFF, "", false},
+    {"leaderboard", 0x2FB36B, "podium", false},
+    {"achievements", 0xE0A526, "medal", false},
+    {"reward", 0xFF5E8A, "", false},
 }};
 
 ButtonStyle StyleOf(std::string_view kind) {

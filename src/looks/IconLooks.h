@@ -19,8 +19,8 @@ void RegisterIconLooks(platform::PainterRegistry& painters);
 
 // Draws a named glyph ("pause", "play", "home", "restart", "settings", "sound.on",
 // "sound.off", "skills", "map", "cannon", "video", "lock", "crown", "damage", "speed", "back",
-// "check", "close", "gems", "skill1" .. "skill4") in a square of `size` around `center`;
-// false when there is no glyph of that name.
+// "check", "close", "gems", "coin", "podium", "medal", "skill1" .. "skill4") in a square of `size`
+// around `center`; false when there is no glyph of that name.
 bool DrawGlyph(platform::Renderer2D& r, std::string_view name, platform::UiVector center,
                float size, platform::Color color);
 

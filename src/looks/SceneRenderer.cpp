@@ -8,6 +8,7 @@
 #include "flow/GameManager.h"
 #include "looks/AimingGuide.h"
 #include "looks/Looks.h"
+#include "looks/ServiceScreenLooks.h"
 #include "looks/TrajectoryGuide.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
@@ -133,6 +134,10 @@ bool SceneRenderer::Draw(GameScene& scene, int outputWidth, int outputHeight, st
     world_.Draw(renderer_, kBallLayer, kLabelLayer);
 
     ui_.Draw(renderer_, all.subspan(overWorld), time);
+    // A service's screen covers the game, which stays where it was under it.
+    if (const platform::ServiceScreen* screen = scene.services().screens().Current()) {
+        looks::DrawServiceScreen(renderer_, textPainter_, *screen);
+    }
     const bool drawn = renderer_.EndFrame(error);
     text_->EndFrame();
     pictures_.EndFrame();

@@ -15,6 +15,8 @@ class Control;
 struct CannonControllerReferences : platform::References {
     platform::TemplateReference setCannonParticle{this, "setCannonParticle"};
     platform::Reference<platform::GameObject> BallImageBg{this, "BallImageBg"};
+    // The review prompt's object, created after the first confirmed cannon choice.
+    platform::TemplateReference RewiewManager{this, "RewiewManager"};
 };
 
 // The cannon catalogue on the aiming pivot's first child: which cannon is active, showing it,
@@ -22,7 +24,6 @@ struct CannonControllerReferences : platform::References {
 class CannonController : public platform::Component, public CannonControllerReferences {
   public:
     std::vector<Cannon*> cannons;  // shop order; at least one
-    platform::Template RewiewManager;
 
     // A cannon with every number 0, returned when the active id is in no catalogue entry.
     // It lives as long as the catalogue, so callers may keep the reference for a frame.

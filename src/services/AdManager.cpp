@@ -1,79 +1,19 @@
 #include "services/AdManager.h"
 
-#include <utility>
+#include <algorithm>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
+#include "services/RewardButton.h"
 
 namespace skyvolley {
-
-void AdSlot::Show() {
-    if (!loaded_) {
-        return;
-    }
-    loaded_ = false;
-    ++showCount_;
-    pending_.push_back(Event::Opening);
-    pending_.push_back(Event::Rewarded);
-    pending_.push_back(Event::Closed);
-}
-
-void AdSlot::Load() {
-    ++loadCount_;
-    pending_.push_back(failLoads ? Event::FailedToLoad : Event::Loaded);
-}
-
-void AdSlot::DeliverEvents() {
-    std::vector<Event> arrived;
-    arrived.swap(pending_);
-    for (Event event : arrived) {
-        Deliver(event);
-    }
-}
-
-void AdSlot::Deliver(Event event) {
-    switch (event) {
-        case Event::Loaded:
-            loaded_ = true;
-            if (onLoaded) {
-                onLoaded();
-            }
-            break;
-        case Event::FailedToLoad:
-            if (onFailedToLoad) {
-                onFailedToLoad("No fill.");
-            }
-            break;
-        case Event::Opening:
-            if (onOpening) {
-                onOpening();
-            }
-            break;
-        case Event::Rewarded:
-            break;
-        case Event::Closed:
-            if (onClosed) {
-                onClosed();
-            }
-            break;
-    }
-}
-
-void RewardedVideo::Deliver(Event event) {
-    if (event == Event::Rewarded) {
-        if (onRewarded) {
-            onRewarded();
-        }
-        return;
-    }
-    AdSlot::Deliver(event);
-}
 
 void AdManager::ResetStatics() {
     firstTime = true;
     admanagerInstance = nullptr;
-    sdkInitializations = 0;
+    bannerView.Reset(nullptr);
 }
 
 void AdManager::Awake() {
@@ -86,45 +26,64 @@ void AdManager::Awake() {
         return;
     }
     firstTime = false;
-    // The ad network starts once per process; its completion callback has nothing to do.
-    ++sdkInitializations;
+    // The scene is the game's only one, so the object outlives every scene change anyway. The
+    // SDK starts with the component's first start step: the scene sets its reference after
+    // creating it.
+    initializeSdk_ = true;
 }
 
 // Only the single instance gets here: a second one destroyed its object in Awake.
 void AdManager::Start() {
-    RewardedVideo& revive = rewardBasedVideoAd;
-    revive.onLoaded = [this] { HandleRewardBasedVideoLoaded(); };
-    revive.onFailedToLoad = [this](const std::string& message) {
-        HandleRewardBasedVideoFailedToLoad(message);
-    };
-    revive.onOpening = [this] {
-        HandleRewardBasedVideoOpened();
-        HandleRewardBasedVideoStarted();
-    };
-    revive.onRewarded = [this] { HandleRewardBasedVideoRewarded(); };
-    revive.onClosed = [this] { HandleRewardBasedVideoClosed(); };
+    if (network == nullptr) {
+        platform::Log::Line("AdManager: no advertising SDK in the scene; no ads this run");
+        return;
+    }
+    if (initializeSdk_) {
+        initializeSdk_ = false;
+        network->Initialize([] {});  // the game has nothing to do when the SDK is ready
+    }
+    AdManager& single = admanagerInstance != nullptr ? *admanagerInstance : *this;
+
+    single.rewardBasedVideoAd.Reset(
+        network->Create(platform::AdFormat::RewardedVideo, rewardVideoID));
+    SubscribeReviveVideo(*single.rewardBasedVideoAd.get());
     RequestRewardBasedVideo();
 
+    single.rewardBasedSkillVideoAd.Reset(
+        network->Create(platform::AdFormat::RewardedVideo, rewardSkillVideoID));
     RequestRewardBasedSkillVideo();
-    RewardedVideo& skill = rewardBasedSkillVideoAd;
-    skill.onRewarded = [this] { HandleRewardBasedSkillVideoRewarded(); };
-    skill.onLoaded = [this] { HandleRewardBasedSkillVideoLoaded(); };
-    skill.onFailedToLoad = [this](const std::string& message) {
-        HandleRewardBasedSkillVideoFailedToLoad(message);
-    };
-    skill.onOpening = [this] {
-        HandleRewardBasedSkillVideoOpened();
-        HandleRewardBasedSkillVideoStarted();
-    };
-    skill.onClosed = [this] { HandleRewardBasedSkillVideoClosed(); };
+    SubscribeSkillVideo(*single.rewardBasedSkillVideoAd.get());
+}
+
+void AdManager::SubscribeReviveVideo(platform::Ad& video) {
+    video.OnAdLoaded.Subscribe([this] { HandleRewardBasedVideoLoaded(); });
+    video.OnAdFailedToLoad.Subscribe(
+        [this](const std::string& message) { HandleRewardBasedVideoFailedToLoad(message); });
+    video.OnAdOpening.Subscribe([this] { HandleRewardBasedVideoOpened(); });
+    video.OnAdOpening.Subscribe([this] { HandleRewardBasedVideoStarted(); });
+    video.OnUserEarnedReward.Subscribe([this] { HandleRewardBasedVideoRewarded(); });
+    video.OnAdClosed.Subscribe([this] { HandleRewardBasedVideoClosed(); });
+}
+
+void AdManager::SubscribeSkillVideo(platform::Ad& video) {
+    video.OnUserEarnedReward.Subscribe([this] { HandleRewardBasedSkillVideoRewarded(); });
+    video.OnAdLoaded.Subscribe([this] { HandleRewardBasedSkillVideoLoaded(); });
+    video.OnAdFailedToLoad.Subscribe(
+        [this](const std::string& message) { HandleRewardBasedSkillVideoFailedToLoad(message); });
+    video.OnAdOpening.Subscribe([this] { HandleRewardBasedSkillVideoOpened(); });
+    video.OnAdOpening.Subscribe([this] { HandleRewardBasedSkillVideoStarted(); });
+    video.OnAdClosed.Subscribe([this] { HandleRewardBasedSkillVideoClosed(); });
 }
 
 void AdManager::Update() {
-    // The network's answers are handled here, on the main thread, one at a time.
-    rewardBasedVideoAd.DeliverEvents();
-    rewardBasedSkillVideoAd.DeliverEvents();
-    if (interstitialView_) {
-        interstitialView_->DeliverEvents();
+    if (reviveRetryIn_ <= 0.0f) {
+        return;
+    }
+    // Real time: a paused game does not hold back the network's next try.
+    reviveRetryIn_ -= time().unscaledDeltaTime();
+    if (reviveRetryIn_ <= 0.0f) {
+        reviveRetryIn_ = 0.0f;
+        RequestRewardBasedVideo();
     }
 }
 
@@ -134,27 +93,44 @@ void AdManager::OnDestroy() {
     }
 }
 
+void AdManager::RequestBanner() {
+    if (network == nullptr) {
+        return;
+    }
+    bannerView.Reset(network->Create(platform::AdFormat::Banner, bannerID));
+    bannerView.get()->Load(platform::AdRequest{});
+}
+
 void AdManager::RequestRewardBasedVideo() {
-    rewardBasedVideoAd.Load();
+    AdManager& single = admanagerInstance != nullptr ? *admanagerInstance : *this;
+    if (platform::Ad* video = single.rewardBasedVideoAd.get()) {
+        video->Load(platform::AdRequest{});
+    }
 }
 
 void AdManager::RequestRewardBasedSkillVideo() {
-    rewardBasedSkillVideoAd.Load();
+    AdManager& single = admanagerInstance != nullptr ? *admanagerInstance : *this;
+    if (platform::Ad* video = single.rewardBasedSkillVideoAd.get()) {
+        video->Load(platform::AdRequest{});
+    }
 }
 
 void AdManager::RequestInterstitial() {
-    // TestAds builds the same empty request either way, so it is not consulted here.
-    interstitialView_ = std::make_unique<Interstitial>();
-    interstitialView_->onClosed = [this] { HandleOnAdClosed(); };
-    interstitialView_->onLoaded = [this] { HandleAdLoaded(); };
-    interstitialView_->onOpening = [this] { HandleAdOpening(); };
-    interstitialView_->Load();
+    if (network == nullptr) {
+        return;
+    }
+    // TestAds builds the same empty request either way, so it changes nothing here.
+    interstitialView.Reset(network->Create(platform::AdFormat::Interstitial, interstitialID));
+    platform::Ad& interstitial = *interstitialView.get();
+    interstitial.OnAdClosed.Subscribe([this] { HandleOnAdClosed(); });
+    interstitial.OnAdLoaded.Subscribe([this] { HandleAdLoaded(); });
+    interstitial.OnAdOpening.Subscribe([this] { HandleAdOpening(); });
+    interstitial.Load(platform::AdRequest{});
 }
 
 void AdManager::ShowAdmobInterstitial() {
-    if (interstitialView_ && interstitialView_->IsLoaded()) {
-        interstitialView_->Show();
-        ++interstitialShowCount_;
+    if (interstitialView.IsLoaded()) {
+        interstitialView.Show();
     }
 }
 
@@ -170,17 +146,28 @@ void AdManager::ShowAdmobSkillRewardVideo() {
     }
 }
 
-// The game never creates a banner, so there is nothing to show or hide.
-void AdManager::ShowAdmobBanner() {}
-void AdManager::HideAdmobBanner() {}
+void AdManager::ShowAdmobBanner() {
+    if (platform::Ad* banner = bannerView.get()) {
+        banner->Show();
+    }
+}
+
+void AdManager::HideAdmobBanner() {
+    if (platform::Ad* banner = bannerView.get()) {
+        banner->Hide();
+    }
+}
 
 void AdManager::HandleRewardBasedVideoLoaded() {
+    nextReviveRetry_ = kFirstReviveRetrySeconds;
     platform::Log::Line("HandleRewardBasedVideoLoaded event received");
 }
 
 void AdManager::HandleRewardBasedVideoFailedToLoad(const std::string& /*message*/) {
-    // The revive video is the one the player can always ask for, so it is asked for again.
-    RequestRewardBasedVideo();
+    // The revive video is the one the player can always ask for, so it is asked for again,
+    // after a pause that grows while the network keeps failing.
+    reviveRetryIn_ = nextReviveRetry_;
+    nextReviveRetry_ = std::min(nextReviveRetry_ * 2.0f, kLongestReviveRetrySeconds);
 }
 
 void AdManager::HandleRewardBasedVideoOpened() {
@@ -192,8 +179,10 @@ void AdManager::HandleRewardBasedVideoStarted() {
 }
 
 void AdManager::HandleRewardBasedVideoRewarded() {
-    // The coins of the reward button: the button component that grants them is not in the game
-    // yet, and a reward with no button in the scene is dropped without a message.
+    // A reward with no button in the scene is dropped without a message.
+    if (auto* button = scene().FindObjectOfType<RewardButton>()) {
+        button->AddReward();
+    }
 }
 
 void AdManager::HandleRewardBasedVideoClosed() {

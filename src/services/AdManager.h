@@ -1,79 +1,57 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/Component.h"
+#include "platform/References.h"
+#include "platform/services/AdNetwork.h"
 
 namespace skyvolley {
 
-// One ad slot as the game sees it: loaded or not, shown on request, and the events the ad
-// network sends back. The network here is a stand-in that fills every request (unless told to
-// fail) and completes every show with the reward; its events reach the handlers on the main
-// thread, at the next DeliverEvents (the advertising component calls it every frame), never
-// inside the call that caused them.
+// One ad slot of the advertising component: empty until the component creates its ad, and
+// then whatever the network says about it. An empty slot is never loaded and shows nothing.
 class AdSlot {
   public:
-    virtual ~AdSlot() = default;
-
-    bool IsLoaded() const { return loaded_; }
-    void SetLoaded(bool loaded) { loaded_ = loaded; }
-    // Shows the ad if it is loaded; a shown ad is used up until the next load.
-    void Show();
-    void Load();
-    int showCount() const { return showCount_; }
-    int loadCount() const { return loadCount_; }
-
-    bool failLoads = false;  // the stand-in network's answer to every load
-
-    std::function<void()> onLoaded;
-    std::function<void(const std::string& message)> onFailedToLoad;
-    std::function<void()> onOpening;
-    std::function<void()> onClosed;
-
-    // Runs the handlers of the events that arrived since the last call, in order. Events that
-    // the handlers cause (a new load) wait for the next call.
-    void DeliverEvents();
-
-  protected:
-    enum class Event { Loaded, FailedToLoad, Opening, Rewarded, Closed };
-    virtual void Deliver(Event event);
+    void Reset(std::unique_ptr<platform::Ad> ad) { ad_ = std::move(ad); }
+    bool IsLoaded() const { return ad_ != nullptr && ad_->IsLoaded(); }
+    void Show() {
+        if (ad_ != nullptr) {
+            ad_->Show();
+        }
+    }
+    platform::Ad* get() const { return ad_.get(); }
+    explicit operator bool() const { return ad_ != nullptr; }
 
   private:
-    bool loaded_ = false;
-    int showCount_ = 0;
-    int loadCount_ = 0;
-    std::vector<Event> pending_;
+    std::unique_ptr<platform::Ad> ad_;
 };
 
-// A rewarded video: a show ends with the reward.
-class RewardedVideo : public AdSlot {
-  public:
-    std::function<void()> onRewarded;  // runs when the player earned the reward
-
-  protected:
-    void Deliver(Event event) override;
+// What the scene assembly wires into AdManager; it checks that every one is set.
+struct AdManagerReferences : platform::References {
+    platform::Reference<platform::AdNetwork> network{this, "network"};  // the advertising SDK
 };
 
-// An interstitial.
-class Interstitial : public AdSlot {};
-
-// The single advertising component: interstitials, the rewarded videos and their flags.
-class AdManager : public platform::Component {
+// The single advertising component: the interstitial of a lost game, the revive video (which
+// also pays the coin reward button) and the skill video, over the advertising SDK.
+class AdManager : public platform::Component, public AdManagerReferences {
   public:
     static inline bool firstTime = true;
     static inline AdManager* admanagerInstance = nullptr;
-    // How often the ad network was initialised in this process (once).
-    static inline int sdkInitializations = 0;
+    static inline AdSlot bannerView;
     // Back to the values at program start (a fresh process in tests).
     static void ResetStatics();
 
+    // A revive video that keeps failing to load is asked for again after a pause that starts
+    // here and doubles up to the longest, so a failing network is not asked every frame.
+    static constexpr float kFirstReviveRetrySeconds = 1.0f;
+    static constexpr float kLongestReviveRetrySeconds = 60.0f;
+
     bool TestAds = false;
+    AdSlot interstitialView;
+    AdSlot rewardBasedVideoAd;       // revive and coin reward
+    AdSlot rewardBasedSkillVideoAd;  // skill video
     bool interstitialAdLoaded = false;
-    RewardedVideo rewardBasedVideoAd;       // revive and coin reward
-    RewardedVideo rewardBasedSkillVideoAd;  // skill video
 
     // Ad unit identifiers (configuration): the network's sample units for the banner and the
     // interstitial, the publisher's own units for the rewarded videos.
@@ -93,9 +71,6 @@ class AdManager : public platform::Component {
     void ShowAdmobSkillRewardVideo();
     void ShowAdmobBanner();
     void HideAdmobBanner();
-    int interstitialShowCount() const { return interstitialShowCount_; }
-    // The current interstitial, null before the first request.
-    Interstitial* interstitialView() const { return interstitialView_.get(); }
 
     // Handlers of the ad network's events.
     void HandleRewardBasedVideoLoaded();
@@ -119,12 +94,20 @@ class AdManager : public platform::Component {
     void HandleOnAdOpened();
     void HandleOnAdLeavingApplication();
 
+    // Seconds of real time until the failed revive video is asked for again; 0 when no retry
+    // is waiting.
+    float reviveRetryIn() const { return reviveRetryIn_; }
+
   private:
+    void RequestBanner();
     void RequestRewardBasedVideo();
     void RequestRewardBasedSkillVideo();
+    void SubscribeReviveVideo(platform::Ad& video);
+    void SubscribeSkillVideo(platform::Ad& video);
 
-    std::unique_ptr<Interstitial> interstitialView_;
-    int interstitialShowCount_ = 0;
+    bool initializeSdk_ = false;
+    float reviveRetryIn_ = 0.0f;
+    float nextReviveRetry_ = kFirstReviveRetrySeconds;
 };
 
 }  // namespace skyvolley

@@ -1,30 +1,38 @@
 #include "services/PlayGames.h"
 
+#include <vector>
+
 #include "platform/Log.h"
 #include "services/Analytics.h"
 
 namespace skyvolley {
 
 void PlayGames::Start() {
-    // The sign-in answers asynchronously, so a report made in this same frame still finds the
-    // player signed out (unless already signed in).
-    signInPending_ = true;
+    if (platform == nullptr) {
+        if (client == nullptr) {
+            ::platform::Log::Line("PlayGames: no game-services client in the scene");
+            return;
+        }
+        client->Initialize(::platform::GameServiceClient::Configuration{});
+        client->SetDebugLogEnabled(true);
+        platform = &client->Activate();
+    }
+    // Answered a few frames later, so the report of the stored high score in this same frame
+    // still finds the player signed out (unless already signed in).
+    platform->Authenticate([](bool success, const std::string& /*message*/) {
+        Analytics::LogEvent(success ? "play_games_success" : "play_games_failed");
+    });
 }
 
-void PlayGames::Update() {
-    if (!signInPending_) {
-        return;
-    }
-    signInPending_ = false;
-    signedIn = signedIn || signInSucceeds;
-    Analytics::LogEvent(signedIn ? "play_games_success" : "play_games_failed");
+bool PlayGames::SignedIn() const {
+    return platform != nullptr && platform->IsSignedIn();
 }
 
 void PlayGames::AddScoreToLeaderboard(int score) {
-    if (!signedIn) {
+    if (!SignedIn()) {
         return;
     }
-    reportedScores_.push_back(score);
+    platform->ReportScore(static_cast<std::int64_t>(score), leaderboardID, [](bool) {});
     CheckAchievement(score);
 }
 
@@ -42,20 +50,20 @@ void PlayGames::CheckAchievement(int score) {
 }
 
 void PlayGames::UnlockAchievement(const std::string& achievementID) {
-    if (signedIn) {
-        unlocked_.push_back(achievementID);
+    if (SignedIn()) {
+        platform->ReportProgress(achievementID, 100.0, [](bool) {});
     }
 }
 
 void PlayGames::ShowLeaderboard() {
-    if (signedIn) {
-        platform::Log::Line("play games: showing leaderboard " + leaderboardID);
+    if (SignedIn()) {
+        platform->ShowLeaderboardUI();
     }
 }
 
 void PlayGames::ShowAchievements() {
-    if (signedIn) {
-        platform::Log::Line("play games: showing achievements");
+    if (SignedIn()) {
+        platform->ShowAchievementsUI();
     }
 }
 

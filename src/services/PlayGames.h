@@ -2,19 +2,22 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include "platform/Component.h"
+#include "platform/References.h"
+#include "platform/services/GameServiceClient.h"
 
 namespace skyvolley {
 
-// The game-services client: leaderboard reports and achievements. Reports nothing while the
-// player is not signed in.
-//
-// The online service itself is not wired in yet: this client keeps what it would send. Its
-// sign-in completes in the first frame after the component starts, with the outcome that
-// `signInSucceeds` sets (signed out unless set).
-class PlayGames : public platform::Component {
+// The game-services client: the sign-in, leaderboard reports, the ten score achievements and
+// the service's own screens. Does nothing while the player is not signed in.
+// What the scene assembly wires into PlayGames; it checks that every one is set.
+struct PlayGamesReferences : ::platform::References {
+    // The game-services client the first start activates.
+    ::platform::Reference<::platform::GameServiceClient> client{this, "client"};
+};
+
+class PlayGames : public ::platform::Component, public PlayGamesReferences {
   public:
     struct Threshold {
         int score;
@@ -34,12 +37,14 @@ class PlayGames : public platform::Component {
         {300000, "achievement_score_300000"},
     }};
 
+    // The activated client, once per process. Inside this class the name hides the namespace,
+    // so the engine's types are spelt ::platform here.
+    static inline ::platform::GameServiceClient* platform = nullptr;
+    static void ResetStatics() { platform = nullptr; }
+
     std::string leaderboardID = "leaderboard_high_score";
-    bool signInSucceeds = false;  // what the stand-in service answers to the sign-in
-    bool signedIn = false;
 
     void Start() override;
-    void Update() override;
 
     void AddScoreToLeaderboard(int score);
     void CheckAchievement(int score);
@@ -47,13 +52,8 @@ class PlayGames : public platform::Component {
     void ShowLeaderboard();
     void ShowAchievements();
 
-    const std::vector<int>& reportedScores() const { return reportedScores_; }
-    const std::vector<std::string>& unlockedAchievements() const { return unlocked_; }
-
   private:
-    std::vector<int> reportedScores_;
-    std::vector<std::string> unlocked_;
-    bool signInPending_ = false;
+    bool SignedIn() const;
 };
 
 }  // namespace skyvolley

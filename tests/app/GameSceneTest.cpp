@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,15 +104,41 @@ class GameSceneTest : public ::testing::Test {
 
     // Runs frames until the condition holds or that much game time has passed; says whether it
     // held.
+    // Game time stands still under a service screen, so frames are counted too.
     bool RunUntil(const std::function<bool()>& condition, double maxSeconds) {
         const double end = GameTime() + maxSeconds;
-        while (!condition()) {
-            if (GameTime() > end) {
+        const long frameLimit = std::lround(4.0 * maxSeconds / kFrame) + 60;
+        for (long frame = 0; !condition(); ++frame) {
+            if (GameTime() > end || frame > frameLimit) {
                 return false;
             }
             game->Frame(kFrame);
         }
         return true;
+    }
+
+    const platform::AdScreen* ShownAd() const {
+        return dynamic_cast<const platform::AdScreen*>(game->services().screens().Current());
+    }
+
+    // A finger taps a control of the service screen that covers the game.
+    void TapServiceControl(std::string_view name) {
+        const platform::ServiceScreen* screen = game->services().screens().Current();
+        ASSERT_NE(screen, nullptr) << "no service screen to tap " << name << " on";
+        const platform::ServiceScreen::Control* control = screen->FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        const platform::UiVector centre = control->rect.center();
+        game->touches().Down(centre.x, centre.y);
+        game->touches().Up();
+        Frames(3);
+    }
+
+    // Waits until the interstitial can be closed, then closes it as a player would.
+    void CloseTheInterstitial() {
+        ASSERT_NE(ShownAd(), nullptr);
+        ASSERT_TRUE(RunUntil([&] { return ShownAd()->closable(); }, 6.0));
+        TapServiceControl(platform::AdScreen::kCloseControl);
+        ASSERT_FALSE(game->ServiceScreenShowing());
     }
 
     void RunFor(double seconds) {
@@ -147,9 +174,22 @@ class GameSceneTest : public ::testing::Test {
         ASSERT_TRUE(RunUntil([&] { return game->gameManager->gameIsOver; }, 3.0));
     }
 
-    // The same, and waits for the end panel.
+    // The same, and waits for the end panel, closing the interstitial that may come first.
     void LoseTheGame() {
         SendABlockToTheLine();
+        AwaitTheEndPanel();
+    }
+
+    // A lost game's end panel, after closing the interstitial that may come first. Game time
+    // stands still under the ad, so the game goes on after it exactly as without one.
+    void AwaitTheEndPanel() {
+        const auto endOrAd = [&] {
+            return game->UiElement("endPanel")->activeSelf() || game->ServiceScreenShowing();
+        };
+        ASSERT_TRUE(RunUntil(endOrAd, 3.0));
+        if (game->ServiceScreenShowing()) {
+            CloseTheInterstitial();
+        }
         ASSERT_TRUE(RunUntil([&] { return game->UiElement("endPanel")->activeSelf(); }, 3.0));
     }
 
@@ -418,10 +458,27 @@ TEST_F(GameSceneTest, ABlockReachingTheLosingLineEndsTheGame) {
 
     block.MoveUp(lift);  // the same tween-driven rise a round change makes
     ASSERT_TRUE(RunUntil([&] { return scene.gameManager->gameIsOver; }, 2.0));
-    // The interstitial requested at the start has loaded: it comes first, then the end panel.
-    ASSERT_TRUE(RunUntil([&] { return scene.UiElement("endPanel")->activeSelf(); }, 2.0));
+    const double lostAt = GameTime();
+    // The interstitial requested at the start has loaded: after 0.5 s it covers the game.
+    ASSERT_TRUE(RunUntil([&] { return ShownAd() != nullptr; }, 1.0));
+    EXPECT_NEAR(GameTime() - lostAt, 0.5, 0.05);
+    EXPECT_FALSE(ShownAd()->rewarded());
+    EXPECT_EQ(scene.services().ads().shows(), 1);
 
-    EXPECT_EQ(scene.adManager->interstitialShowCount(), 1);
+    // Under the ad the game stands still, whatever the time scale says, and a tap on the
+    // field or on the close button before 5 s does nothing.
+    const double heldAt = GameTime();
+    const float scale = scene.scene().time().timeScale();
+    Frames(120);
+    TapServiceControl(platform::AdScreen::kCloseControl);
+    EXPECT_EQ(GameTime(), heldAt);
+    EXPECT_EQ(scene.scene().time().timeScale(), scale);
+    EXPECT_FALSE(scene.UiElement("endPanel")->activeSelf());
+    ASSERT_NE(ShownAd(), nullptr) << "closable only after 5 s";
+
+    CloseTheInterstitial();
+    ASSERT_TRUE(RunUntil([&] { return scene.UiElement("endPanel")->activeSelf(); }, 2.0));
+    EXPECT_NEAR(GameTime() - heldAt, 0.5, 0.05) << "the second half second after the ad";
     EXPECT_FALSE(scene.control->enabled());
     EXPECT_EQ(Blocks().size(), blocks.size() - 1) << "the block that touched the line is gone";
 }
@@ -438,6 +495,9 @@ TEST_F(GameSceneTest, TheTapThatRevivesDoesNotFire) {
     Frames(3);
 
     ASSERT_FALSE(scene.gameManager->gameIsOver) << "the revive video was shown";
+    ASSERT_NE(ShownAd(), nullptr);
+    EXPECT_TRUE(ShownAd()->rewarded());
+    TapServiceControl(platform::AdScreen::kCloseControl);  // skipped: no reward, back to play
     EXPECT_TRUE(scene.control->canShoot);
     EXPECT_EQ(BallsInPlay(), 0u);
     RunFor(0.2);
@@ -516,7 +576,7 @@ TEST_F(GameSceneTest, ClearingALostGameCancelsItsPendingEndSequence) {
 
         EXPECT_FALSE(Shown("endPanel"));
         EXPECT_FALSE(Shown("reviveButton"));
-        EXPECT_EQ(scene.adManager->interstitialShowCount(), 0);
+        EXPECT_EQ(scene.services().ads().shows(), 0);
         EXPECT_FALSE(scene.gameManager->gameIsOver);
         EXPECT_EQ(Shown("startPanel"), !startAtOnce);
         EXPECT_EQ(scene.control->enabled(), startAtOnce) << "the new game plays on";
@@ -528,7 +588,8 @@ TEST_F(GameSceneTest, ClearingALostGameCancelsItsPendingEndSequence) {
 TEST_F(GameSceneTest, AVolleyThatComesBackAfterTheLossChangesNoRound) {
     GameScene& scene = Launch();
     StartGame();
-    RunFor(1.0);  // the first row has risen into place
+    scene.adManager->interstitialAdLoaded = false;  // no ad holds the game: the end panel at once
+    RunFor(1.0);                                    // the first row has risen into place
     const float rowHeight = Blocks().front()->gameObject().position().y;
     scene.control->countOfBalls = 10;
     scene.control->UpdateBalls();
@@ -586,6 +647,66 @@ TEST_F(GameSceneTest, FlightsOfALostGameAreNotCredited) {
     EXPECT_EQ(after.Coin, before.Coin);
     EXPECT_EQ(after.Gem1 + after.Gem2 + after.Gem3 + after.Gem4,
               before.Gem1 + before.Gem2 + before.Gem3 + before.Gem4);
+}
+
+// Once an interstitial has loaded in the process, every lost game waits for one, even when
+// the current one did not fill: 0.5 s, a show that finds nothing, 0.5 s, then the end panel.
+TEST_F(GameSceneTest, AfterOneInterstitialLoadedALostGameWithoutOneWaitsASecond) {
+    GameScene& scene = Launch();
+    StartGame();
+    LoseTheGame();  // the first interstitial loaded and showed
+    ASSERT_TRUE(scene.adManager->interstitialAdLoaded);
+    scene.services().ads().SetFill(0.0);
+    ASSERT_TRUE(ButtonNamed("RestartButton").Press());
+    StartGame();
+    ASSERT_FALSE(scene.adManager->interstitialView.IsLoaded());
+
+    const int shows = scene.services().ads().shows();
+    std::vector<Obstacle*> blocks = Blocks();
+    ASSERT_FALSE(blocks.empty());
+    blocks.front()->MoveUp(content.field.endLineY - blocks.front()->gameObject().position().y);
+    ASSERT_TRUE(RunUntil([&] { return scene.gameManager->gameIsOver; }, 2.0));
+    const double lostAt = GameTime();
+    ASSERT_TRUE(RunUntil([&] { return scene.UiElement("endPanel")->activeSelf(); }, 2.0));
+    EXPECT_NEAR(GameTime() - lostAt, 1.0, 0.05);
+    EXPECT_EQ(scene.services().ads().shows(), shows) << "no ad to show";
+    EXPECT_EQ(Analytics::Logged().back().name, "oyun_bitti_reklam_yuklendi");
+}
+
+TEST_F(GameSceneTest, TheCoinRewardButtonPaysFifteenCoinsForAWatchedVideo) {
+    GameScene& scene = Launch();
+    RunFor(1.0);  // the revive video has loaded
+    const int coins = DatabaseHelper::GetCoin();
+    ASSERT_TRUE(ButtonNamed("ShowRewardVideo").Press());
+    Frames(2);
+    ASSERT_NE(ShownAd(), nullptr);
+    EXPECT_TRUE(ShownAd()->rewarded());
+    Frames(60 * 14);
+    EXPECT_EQ(DatabaseHelper::GetCoin(), coins) << "paid only at the end";
+    ASSERT_TRUE(RunUntil([&] { return !scene.ServiceScreenShowing(); }, 2.0));
+    Frames(2);
+    EXPECT_EQ(DatabaseHelper::GetCoin(), coins + 15);
+}
+
+// The tenth launch asks for a review: the rating card covers the game, and the stars given
+// stay in the store.
+TEST_F(GameSceneTest, TheTenthLaunchShowsTheRatingCardOnce) {
+    platform::Prefs::SetInt("SessionCount", 9);
+    GameScene& scene = Launch();
+    ASSERT_TRUE(RunUntil([&] { return scene.ServiceScreenShowing(); }, 1.0));
+    EXPECT_EQ(scene.services().screens().Current()->Kind(), "rating");
+    const double heldAt = GameTime();
+    Frames(30);
+    EXPECT_EQ(GameTime(), heldAt);
+    TapServiceControl("RateStar4");
+    EXPECT_FALSE(scene.ServiceScreenShowing());
+    ASSERT_EQ(scene.services().review().Prompts().size(), 1u);
+    EXPECT_EQ(scene.services().review().Prompts()[0].rating, 4);
+
+    game.reset();
+    Launch();  // the eleventh
+    RunFor(1.0);
+    EXPECT_FALSE(game->ServiceScreenShowing());
 }
 
 // A guide path that meets a surface at a shallow angle: it skims the surface (a corner, a
@@ -715,7 +836,7 @@ TEST_F(GameSceneTest, TheAimingGuideFirstTouchesWhatTheBallFirstTouches) {
         RunFor(0.8);
         for (int volley = 0; volley < kVolleysPerSeed; ++volley) {
             if (scene.gameManager->gameIsOver) {
-                ASSERT_TRUE(RunUntil([&] { return Shown("endPanel"); }, 2.0));
+                AwaitTheEndPanel();
                 ASSERT_TRUE(ButtonNamed("RestartButton").Press());
                 StartGame();
                 RunFor(0.8);
@@ -866,7 +987,7 @@ TEST_F(GameSceneTest, EveryVolleyComesBackAtAnyAngle) {
     int games = 1;
     for (int volley = 0; volley < kVolleys; ++volley) {
         if (scene.gameManager->gameIsOver) {
-            ASSERT_TRUE(RunUntil([&] { return scene.UiElement("endPanel")->activeSelf(); }, 2.0));
+            AwaitTheEndPanel();
             ASSERT_TRUE(ButtonNamed("RestartButton").Press());
             StartGame();
             ++games;

@@ -272,6 +272,30 @@ TEST(HeadlessRunnerTest, RoundStopsAtTheEndScreen) {
     ASSERT_FALSE(blocks.empty());
     blocks.front()->parent()->SetPosition({0.0f, game.content().field.endLineY, 0.0f});
 
+    // The interstitial asked for at the start has loaded: it covers the game first.
+    const ReplyJson covered = session.Do("round");
+    EXPECT_EQ(covered["result"], "ad");
+    EXPECT_NEAR(covered["seconds"].get<double>(), 0.5, 0.05);
+    ReplyJson ad = session.Do("ad");
+    EXPECT_EQ(ad["showing"], true);
+    EXPECT_EQ(ad["format"], "interstitial");
+    EXPECT_EQ(ad["label"], "Advertisement");
+    EXPECT_EQ(ad["closable"], false);
+    EXPECT_EQ(session.Send("tap AdClose")["error"], "AdClose cannot be pressed yet");
+    EXPECT_EQ(session.Send("tap RestartButton")["error"],
+              "RestartButton is covered by the ad screen");
+    EXPECT_EQ(session.Send("round")["error"],
+              "a service screen covers the game (see 'ad' and 'service')");
+    const double heldAt = session.Do("state")["gameTime"].get<double>();
+    session.Do("wait 5");
+    EXPECT_EQ(session.Do("state")["gameTime"], heldAt) << "the game's time stood still";
+    ad = session.Do("ad");
+    EXPECT_EQ(ad["closable"], true);
+    EXPECT_EQ(ad["timeLeft"], 0.0);
+    EXPECT_EQ(session.Do("tap AdClose")["screen"], "ad");
+    EXPECT_EQ(session.Do("ad")["showing"], false);
+    EXPECT_EQ(session.Send("tap AdClose")["error"], "no ad is showing");
+
     const ReplyJson end = session.Do("round");
     EXPECT_EQ(end["result"], "end");
     EXPECT_EQ(end["roundCounterer"], 1);

@@ -22,6 +22,7 @@
 #include "platform/GameObject.h"
 #include "platform/TempPrefs.h"
 #include "platform/render/PngWriter.h"
+#include "services/PlayGames.h"
 
 // The library's own code is not held to this project's warning flags.
 #pragma GCC diagnostic push
@@ -161,7 +162,11 @@ double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3
 // A game on a fresh store with a fixed seed, driven by runner commands, and pictures of it.
 class ScreenSession {
   public:
-    ScreenSession() {
+    // `prepare` runs on the fresh store before the launch.
+    explicit ScreenSession(const std::function<void()>& prepare = {}) {
+        if (prepare) {
+            prepare();
+        }
         HeadlessRunner::Options options;
         options.seed = 7;
         runner_ = std::make_unique<HeadlessRunner>(test_support::DefaultContent(), options);
@@ -214,16 +219,59 @@ void SettingsPanel(ScreenSession& s) {
     s.Do("tap SettingsPanelActivation");
     s.Do("wait 0.5");
 }
-// Straight shots until the blocks reach the line.
-void EndScreen(ScreenSession& s) {
+// Straight shots until the blocks reach the line and the lost game's interstitial comes.
+void PlayUntilTheInterstitial(ScreenSession& s) {
     s.Do("tap StartButton");
     s.Do("wait 1.5");
-    for (int round = 0; round < 60 && !s.manager().endPanel->activeInHierarchy(); ++round) {
+    for (int round = 0; round < 60 && !s.game().ServiceScreenShowing(); ++round) {
         s.Do(round % 2 == 0 ? "shoot 175" : "shoot 185");
         s.Do("round");
     }
+    ASSERT_TRUE(s.game().ServiceScreenShowing()) << "no interstitial came";
+}
+void EndScreen(ScreenSession& s) {
+    PlayUntilTheInterstitial(s);
+    s.Do("wait 5");
+    s.Do("tap AdClose");
+    s.Do("round");
     ASSERT_TRUE(s.manager().endPanel->activeInHierarchy()) << "the game did not end";
     s.Do("wait 1");
+}
+// Two seconds in: not closable yet.
+void Interstitial(ScreenSession& s) {
+    PlayUntilTheInterstitial(s);
+    s.Do("wait 2");
+}
+// The coin reward's video from the start screen, with its countdown.
+void RewardedVideo(ScreenSession& s) {
+    s.Do("wait 1");
+    s.Do("tap ShowRewardVideo");
+    s.Do("wait 3");
+}
+// Scores reported by a signed-in player, a day apart.
+void ReportScores(ScreenSession& s) {
+    s.Do("wait 1");
+    for (const int score : {1200, 36000, 8800}) {
+        s.game().playGames->AddScoreToLeaderboard(score);
+        s.Do("wait 1");
+    }
+}
+void Leaderboard(ScreenSession& s) {
+    ReportScores(s);
+    s.Do("tap ShowLeaderboard");
+    s.Do("wait 0.1");
+}
+void Achievements(ScreenSession& s) {
+    ReportScores(s);
+    s.Do("tap ShowAchievements");
+    s.Do("wait 0.1");
+}
+void RatingCard(ScreenSession& s) {
+    s.Do("wait 1");
+    ASSERT_TRUE(s.game().ServiceScreenShowing()) << "the tenth launch shows the rating card";
+}
+void TenthLaunch() {
+    platform::Prefs::SetInt("SessionCount", 9);
 }
 
 // A tall phone (9:19.5) shows the same screen with bars above and below it.
@@ -233,6 +281,7 @@ struct Screen {
     const char* name;
     std::function<void(ScreenSession&)> reach;
     int height = kHeight;
+    std::function<void()> prepare = {};
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) {
@@ -241,9 +290,17 @@ void PrintTo(const Screen& screen, std::ostream* out) {
 
 const std::vector<Screen>& Screens() {
     static const std::vector<Screen> screens = {
-        {"start", StartScreen},      {"game", GameInProgress},
-        {"end", EndScreen},          {"pause", PausePanel},
-        {"settings", SettingsPanel}, {"game-tall", GameInProgress, kTallHeight},
+        {"start", StartScreen},
+        {"game", GameInProgress},
+        {"end", EndScreen},
+        {"pause", PausePanel},
+        {"settings", SettingsPanel},
+        {"game-tall", GameInProgress, kTallHeight},
+        {"interstitial", Interstitial},
+        {"rewarded", RewardedVideo},
+        {"leaderboard", Leaderboard},
+        {"achievements", Achievements},
+        {"rating", RatingCard, kHeight, TenthLaunch},
     };
     return screens;
 }
@@ -274,7 +331,7 @@ class ScreenshotTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(ScreenshotTest, LooksLikeItsReference) {
     const Screen& screen = GetParam();
-    ScreenSession session;
+    ScreenSession session(screen.prepare);
     screen.reach(session);
     if (HasFatalFailure()) {
         return;

@@ -72,7 +72,7 @@ TEST_F(GameManagerTest, StartButtonStartsTheFirstGame) {
     EXPECT_TRUE(launch.control->enabled());
     EXPECT_EQ(game.gameObjectPool->children().size(), 2u) << "the first row";
     EXPECT_TRUE(launch.tutorial->tutSwipe->activeSelf()) << "the swipe tutorial of game 1";
-    ASSERT_NE(launch.ads->interstitialView(), nullptr);
+    ASSERT_TRUE(launch.ads->interstitialView) << "an interstitial is asked for";
     ASSERT_FALSE(Analytics::Logged().empty());
     const AnalyticsEvent& started = Analytics::Logged().back();
     EXPECT_EQ(started.name, "oyunu_baslatti");
@@ -121,19 +121,22 @@ TEST_F(GameManagerTest, SpawnerDifficultyFollowsThePlayCount) {
 TEST_F(GameManagerTest, HighScoreIsStoredAndReportedOnlyWhenBeaten) {
     platform::Prefs::SetInt("HighScore", 500);
     GameScene launch;
-    launch.services->signedIn = true;
+    launch.SignIn();
     launch.Launch();
     GameManager& game = *launch.game;
-    ASSERT_EQ(launch.services->reportedScores(), std::vector<int>{500}) << "reported at start";
+    const platform::LocalGameService& service = launch.services.gameService();
+    ASSERT_EQ(service.scoreReports(), 1) << "reported at start";
+    EXPECT_EQ(service.Leaderboard({}).front().score, 500);
 
     launch.score->score = 500;
     game.HighScoreCheck();
-    EXPECT_EQ(launch.services->reportedScores().size(), 1u) << "an equal score changes nothing";
+    EXPECT_EQ(service.scoreReports(), 1) << "an equal score changes nothing";
 
     launch.score->score = 12345;
     game.HighScoreCheck();
     EXPECT_EQ(platform::Prefs::GetInt("HighScore"), 12345);
-    EXPECT_EQ(launch.services->reportedScores().back(), 12345);
+    EXPECT_EQ(service.scoreReports(), 2);
+    EXPECT_EQ(service.Leaderboard({}).front().score, 12345);
     EXPECT_EQ(game.highScoreText->text, "12.3K");
     EXPECT_EQ(game.endHighScoreText->text, "Best: 12345");
 
@@ -153,7 +156,7 @@ TEST_F(GameManagerTest, ReviveWithoutAVideoOnlyLogsAndWithOneWorksOncePerGame) {
     EXPECT_EQ(game.endScoreText->text, "1,234");
     EXPECT_FALSE(launch.control->enabled());
 
-    launch.ads->rewardBasedVideoAd.SetLoaded(false);
+    ASSERT_FALSE(launch.ads->rewardBasedVideoAd.IsLoaded()) << "still loading";
     Analytics::Clear();
     game.Revive();
     EXPECT_EQ(launch.EventNames(), std::vector<std::string>{"izle_devamet_basti"});
@@ -161,14 +164,15 @@ TEST_F(GameManagerTest, ReviveWithoutAVideoOnlyLogsAndWithOneWorksOncePerGame) {
     EXPECT_TRUE(game.endPanel->activeSelf());
     EXPECT_TRUE(game.reviveButton->activeSelf());
 
-    launch.ads->rewardBasedVideoAd.SetLoaded(true);
+    launch.scene.Frame(GameScene::kFrame);  // the revive video loads
+    ASSERT_TRUE(launch.ads->rewardBasedVideoAd.IsLoaded());
     game.Revive();
     EXPECT_FALSE(game.gameIsOver);
     EXPECT_FALSE(game.endPanel->activeSelf());
     EXPECT_FALSE(game.reviveButton->activeSelf());
     EXPECT_TRUE(game.pauseButton->activeSelf());
     EXPECT_TRUE(launch.control->enabled());
-    EXPECT_EQ(launch.ads->rewardBasedVideoAd.showCount(), 1);
+    EXPECT_EQ(launch.services.ads().shows(), 1);
 
     game.EndPanelActivation();  // lost again in the same game: no second revive
     EXPECT_FALSE(game.reviveButton->activeSelf());

@@ -4,7 +4,9 @@
 // the game controller drives: the panels and buttons of the menus, the labels, the settings
 // controls, the play field's pool, the aiming pivot with a one-cannon catalogue, and the real
 // components the controller calls. The preference store is the caller's, so several launches
-// in a row share it, as launches on one device do.
+// in a row share it, as launches on one device do. The outside services run on the device as in
+// the game, their tables in memory and their clock fixed unless a test moves it; nothing holds
+// the scene's frames under a service screen here (the assembled scene does that).
 
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "flow/GameManager.h"
 #include "platform/Localization.h"
 #include "platform/Scene.h"
+#include "platform/services/LocalServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -32,6 +35,7 @@
 #include "services/AdManager.h"
 #include "services/Analytics.h"
 #include "services/PlayGames.h"
+#include "services/RewardButton.h"
 #include "sound/AudioManager.h"
 
 namespace test_support {
@@ -53,7 +57,8 @@ class GameScene {
     // `configure` runs after the objects are built and before the first frame (scene settings
     // such as deletePrefData).
     template <class Configure>
-    explicit GameScene(Configure configure) {
+    explicit GameScene(Configure configure)
+        : services(ServiceSettings(now)), pump(scene, services, true) {
         ResetProcessState();
         Build();
         configure(*this);
@@ -82,6 +87,17 @@ class GameScene {
         return count;
     }
 
+    // Signs the player in to the game service before the launch, as a player is whom an
+    // earlier start in this process signed in.
+    void SignIn() {
+        skyvolley::PlayGames::platform = &services.gameService();
+        services.gameService().Authenticate({});
+        for (int delivery = 0; delivery < platform::LocalGameService::kSignInDeliveries;
+             ++delivery) {
+            services.Deliver();
+        }
+    }
+
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;
         for (const skyvolley::AnalyticsEvent& event : skyvolley::Analytics::Logged()) {
@@ -90,11 +106,15 @@ class GameScene {
         return names;
     }
 
+    std::int64_t now = 1'767'268'800;  // the services' clock
+    platform::LocalServices services;
     platform::Scene scene;
+    platform::ServicePump pump;
     skyvolley::GameManager* game = nullptr;
+    skyvolley::RewardButton* rewardButton = nullptr;
     skyvolley::AudioManager* audio = nullptr;
     skyvolley::AdManager* ads = nullptr;
-    skyvolley::PlayGames* services = nullptr;
+    skyvolley::PlayGames* playGames = nullptr;
     skyvolley::ScoreManager* score = nullptr;
     skyvolley::ObjectDestroyer* catcher = nullptr;
     skyvolley::Spawner* spawner = nullptr;
@@ -111,6 +131,15 @@ class GameScene {
 
   private:
     static void ResetProcessState() { skyvolley::ResetClassWideState(); }
+
+    static platform::LocalServices::Settings ServiceSettings(const std::int64_t& now) {
+        platform::LocalServices::Settings settings;
+        settings.ads.latency = 0.0f;
+        settings.gameService.playerName = "tester";
+        settings.clock = [&now] { return now; };
+        settings.database = platform::ServiceDatabase::OpenInMemory();
+        return settings;
+    }
 
     platform::GameObject& Object(std::string name, bool active = true) {
         platform::GameObject& object = scene.CreateObject(std::move(name));
@@ -168,7 +197,10 @@ class GameScene {
 
         audio = &Object("AudioManager").AddComponent<skyvolley::AudioManager>();
         ads = &Object("AdManager").AddComponent<skyvolley::AdManager>();
-        services = &Object("PlayGames").AddComponent<skyvolley::PlayGames>();
+        ads->network = &services.ads();
+        playGames = &Object("PlayGames").AddComponent<skyvolley::PlayGames>();
+        playGames->client = &services.gameService();
+        rewardButton = &Object("RewardButton").AddComponent<skyvolley::RewardButton>();
         skills = &Object("SkillManager").AddComponent<skyvolley::SkillManager>();
         shop = &Object("SkinManager").AddComponent<skyvolley::SkinManager>();
         shop->readyForBuyCountImage = &Object("ReadyForBuyBadge");

@@ -188,10 +188,10 @@ TEST_F(MenusTest, CallAdmobAdsShowsALoadedInterstitialUnlessNoAds) {
     launch.scene.Frame(GameScene::kFrame);  // the interstitial loads
     game.noAds = true;
     game.CallAdmobAds();
-    EXPECT_EQ(launch.ads->interstitialShowCount(), 0);
+    EXPECT_EQ(launch.services.ads().shows(), 0);
     game.noAds = false;
     game.CallAdmobAds();
-    EXPECT_EQ(launch.ads->interstitialShowCount(), 1);
+    EXPECT_EQ(launch.services.ads().shows(), 1);
 }
 
 }  // namespace

@@ -2,56 +2,102 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Scene.h"
+#include <string>
+#include <vector>
+
+#include "flow/GameSceneFixture.h"
 #include "platform/TempPrefs.h"
 #include "services/Analytics.h"
 
 namespace skyvolley {
 namespace {
 
+using test_support::GameScene;
+
 class PlayGamesTest : public ::testing::Test {
   protected:
-    PlayGamesTest() { Analytics::Clear(); }
+    static void DeliverSignIn(GameScene& launch) {
+        for (int frame = 0; frame < platform::LocalGameService::kSignInDeliveries; ++frame) {
+            launch.scene.Frame(GameScene::kFrame);
+        }
+    }
+
     test_support::TempPrefs prefs;
-    platform::Scene scene;
-    PlayGames& games = scene.CreateObject("PlayGames").AddComponent<PlayGames>();
 };
 
-TEST_F(PlayGamesTest, SignedOutReportsNothing) {
-    scene.Frame(1 / 60.0f);
-    scene.Frame(1 / 60.0f);
-    games.AddScoreToLeaderboard(400000);
-    games.ShowLeaderboard();
-    EXPECT_TRUE(games.reportedScores().empty());
-    EXPECT_TRUE(games.unlockedAchievements().empty());
-    ASSERT_EQ(Analytics::Logged().size(), 1u);
-    EXPECT_EQ(Analytics::Logged()[0].name, "play_games_failed");
+TEST_F(PlayGamesTest, SignInCompletesFramesAfterTheStartReportWhichReachesNothing) {
+    platform::Prefs::SetInt("HighScore", 5000);
+    GameScene launch;
+    launch.Launch();
+    const platform::LocalGameService& service = launch.services.gameService();
+    EXPECT_FALSE(service.IsSignedIn()) << "asked in the first frame, answered later";
+    EXPECT_EQ(service.scoreReports(), 0) << "the stored high score went out signed out";
+    DeliverSignIn(launch);
+
+    EXPECT_TRUE(service.IsSignedIn());
+    EXPECT_EQ(launch.EventNames().back(), "play_games_success");
+    EXPECT_TRUE(service.Leaderboard({}).empty()) << "dropped, not queued";
+    EXPECT_EQ(service.PlayerName(), "tester");
 }
 
-TEST_F(PlayGamesTest, AReportInTheStartFrameComesBeforeTheSignInCompletes) {
-    games.signInSucceeds = true;
-    scene.RunPendingStarts();
-    games.AddScoreToLeaderboard(5000);
-    EXPECT_TRUE(games.reportedScores().empty());
-    scene.Frame(1 / 60.0f);
-    EXPECT_TRUE(games.signedIn);
-    EXPECT_EQ(Analytics::Logged().back().name, "play_games_success");
+TEST_F(PlayGamesTest, ASecondStartSignsInAgainWithoutInitialisingTheClientAgain) {
+    GameScene launch;
+    launch.Launch();
+    DeliverSignIn(launch);
+    PlayGames& again = launch.scene.CreateObject("PlayGames2").AddComponent<PlayGames>();
+    again.client = &launch.services.gameService();
+    DeliverSignIn(launch);
+    DeliverSignIn(launch);
+
+    EXPECT_EQ(launch.services.gameService().initializations(), 1);
+    const std::vector<std::string> names = launch.EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "play_games_success"), 2);
 }
 
-TEST_F(PlayGamesTest, ScoresUnlockEveryAchievementAtOrBelowThem) {
-    games.signedIn = true;
+TEST_F(PlayGamesTest, SignedOutNothingIsReportedOrShown) {
+    GameScene launch;
+    launch.services.gameService().SetSignInFails(true);
+    launch.Launch();
+    DeliverSignIn(launch);
+    ASSERT_FALSE(launch.services.gameService().IsSignedIn());
+    EXPECT_EQ(launch.EventNames().back(), "play_games_failed");
+
+    launch.playGames->AddScoreToLeaderboard(400000);
+    launch.playGames->UnlockAchievement("achievement_score_1000");
+    launch.playGames->ShowLeaderboard();
+    launch.playGames->ShowAchievements();
+    EXPECT_EQ(launch.services.gameService().scoreReports(), 0);
+    EXPECT_TRUE(launch.services.gameService().Unlocked().empty());
+    EXPECT_FALSE(launch.services.screens().showing());
+}
+
+// Every report unlocks each achievement whose threshold it reaches, and only those.
+TEST_F(PlayGamesTest, AScoreUnlocksTheAchievementsAtOrBelowIt) {
     struct Case {
         int score;
         std::size_t unlocked;
+        const char* highest;
     };
-    for (const Case c : {Case{999, 0}, Case{1000, 1}, Case{35000, 5}, Case{299999, 9},
-                         Case{300000, 10}, Case{2000000, 10}}) {
-        const std::size_t before = games.unlockedAchievements().size();
-        games.AddScoreToLeaderboard(c.score);
-        EXPECT_EQ(games.unlockedAchievements().size() - before, c.unlocked) << c.score;
-        EXPECT_EQ(games.reportedScores().back(), c.score);
+    const std::vector<Case> cases{
+        {999, 0, ""},
+        {1000, 1, "achievement_score_1000"},
+        {35000, 5, "achievement_score_35000"},
+        {299999, 9, "achievement_score_220000"},
+        {300000, 10, "achievement_score_300000"},
+        {2000000, 10, "achievement_score_300000"},
+    };
+    for (const Case& c : cases) {
+        GameScene launch;
+        launch.SignIn();
+        launch.Launch();
+        launch.playGames->AddScoreToLeaderboard(c.score);
+        const auto unlocked = launch.services.gameService().Unlocked();
+        EXPECT_EQ(unlocked.size(), c.unlocked) << c.score;
+        if (!unlocked.empty()) {
+            EXPECT_EQ(unlocked.back().id, c.highest) << c.score;
+        }
+        EXPECT_EQ(launch.services.gameService().Leaderboard({}).front().score, c.score);
     }
-    EXPECT_EQ(games.unlockedAchievements().back(), "achievement_score_300000");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ void UiBuilder::BuildEndPanel(GameObject& root) {
     Name("reviveButton", revive);
     ButtonFor("RestartButton", &card, {150, 770, 500, 160}, "button.restart", "RestartButton",
               Game(&GameManager::RestartButton), "RESTART");
+    RewardVideoButton("EndRewardButton", &panel, {340, 1300, 400, 150});
 }
 
 }  // namespace skyvolley

@@ -1,4 +1,6 @@
 #include "app/layout/UiBuilder.h"
+#include "services/PlayGames.h"
+#include "services/RewardButton.h"
 
 namespace skyvolley {
 
@@ -12,6 +14,8 @@ void UiBuilder::BuildStartPanel(GameObject& root) {
                        platform::HorizontalAlign::Left);
     best.richText = true;
     Name("highScoreText", best.gameObject());
+
+    RewardVideoButton("StartRewardButton", &panel, {340, 540, 400, 150});
 
     GameObject& play = ButtonFor("StartButton", &panel, {290, 760, 500, 170}, "button.play",
                                  "StartButton", Game(&GameManager::StartButton), "PLAY");
@@ -36,6 +40,23 @@ void UiBuilder::BuildStartPanel(GameObject& root) {
     CaptionBelow(ButtonFor("SettingsButton", &panel, {690, 1040, 220, 220}, "button.settings",
                            "SettingsPanelActivation", Game(&GameManager::SettingsPanelActivation)),
                  "SETTINGS");
+
+    // The game service's own screens.
+    CaptionBelow(ButtonFor("LeaderboardButton", &panel, {300, 1330, 220, 220}, "button.leaderboard",
+                           "ShowLeaderboard", Call(bind_.playGames, &PlayGames::ShowLeaderboard)),
+                 "RANKING");
+    CaptionBelow(
+        ButtonFor("AchievementsButton", &panel, {560, 1330, 220, 220}, "button.achievements",
+                  "ShowAchievements", Call(bind_.playGames, &PlayGames::ShowAchievements)),
+        "AWARDS");
+}
+
+void UiBuilder::RewardVideoButton(std::string name, GameObject* parent, UiRect rect) {
+    GameObject& button =
+        ButtonFor(std::move(name), parent, rect, "button.reward", "ShowRewardVideo",
+                  Call(bind_.rewardButton, &RewardButton::ShowRewardVideo), "+15");
+    Picture(button.name() + "VideoIcon", &button, {24, rect.height * 0.5f - 40, 80, 80},
+            "icon.video");
 }
 
 }  // namespace skyvolley

@@ -168,12 +168,21 @@ class UiBuilder {
     // A handler that calls a GameManager operation. It holds the controller weakly: a control
     // pressed after the controller has gone does nothing.
     std::function<void()> Game(void (GameManager::*operation)()) {
-        return [game = platform::Ref<GameManager>(bind_.game), operation] {
-            if (GameManager* target = game.Get()) {
-                (target->*operation)();
+        return Call(bind_.game, operation);
+    }
+
+    // A handler that calls an operation of another bound component, held weakly likewise.
+    template <class T>
+    static std::function<void()> Call(T* component, void (T::*operation)()) {
+        return [target = platform::Ref<T>(component), operation] {
+            if (T* live = target.Get()) {
+                (live->*operation)();
             }
         };
     }
+
+    // The "+15" coin reward: a video plays, and its end pays the coins.
+    void RewardVideoButton(std::string name, GameObject* parent, UiRect rect);
 
     // Flying coins and gems are field objects; the point they fly to is the field position
     // under the interface icon that counts them.
