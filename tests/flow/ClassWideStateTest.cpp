@@ -4,10 +4,12 @@
 
 #include "flow/GameManager.h"
 #include "platform/Time.h"
+#include "platform/services/LocalGameService.h"
 #include "progression/MapManager.h"
 #include "progression/SkillManager.h"
 #include "services/AdManager.h"
 #include "services/Analytics.h"
+#include "services/PlayGames.h"
 
 namespace skyvolley {
 namespace {
@@ -23,7 +25,10 @@ TEST(ClassWideStateTest, EveryFieldIsBackAtItsProgramStartValue) {
     SkillManager::Skill4IsActiveRound = 3;
     MapManager::currentActiveStepIndex = 2;
     AdManager::firstTime = false;
-    AdManager::sdkInitializations = 1;
+    const auto database = platform::ServiceDatabase::OpenInMemory();
+    platform::ServiceScreens screens;
+    platform::LocalGameService client(*database, screens, platform::SystemSeconds, {});
+    PlayGames::platform = &client;
     Analytics::LogEvent("yeni_round");
     Analytics::SetClock(&clock);
 
@@ -38,7 +43,7 @@ TEST(ClassWideStateTest, EveryFieldIsBackAtItsProgramStartValue) {
     EXPECT_EQ(MapManager::currentActiveStepIndex, -1);
     EXPECT_TRUE(AdManager::firstTime);
     EXPECT_EQ(AdManager::admanagerInstance, nullptr);
-    EXPECT_EQ(AdManager::sdkInitializations, 0);
+    EXPECT_EQ(PlayGames::platform, nullptr);
     EXPECT_TRUE(Analytics::Logged().empty());
     EXPECT_EQ(Analytics::Clock(), nullptr);
 }
