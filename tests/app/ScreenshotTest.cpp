@@ -248,7 +248,7 @@ void RewardedVideo(ScreenSession& s) {
     s.Do("tap ShowRewardVideo");
     s.Do("wait 3");
 }
-// Scores reported by a signed-in player, a day apart.
+// Scores reported by a signed-in player, a second apart.
 void ReportScores(ScreenSession& s) {
     s.Do("wait 1");
     for (const int score : {1200, 36000, 8800}) {
