@@ -40,13 +40,15 @@ using skyvolley::HeadlessRunner;
 constexpr int kBalls = 20;
 
 using bench_support::FullField;
+// Balls fall out of a full field within half a second; topped up this often, about kBalls fly.
+constexpr long kRefillFrames = 5;
 
 void BM_FrameWith20BallsAnd40Blocks(benchmark::State& state) {
     FullField field(kBalls);
     long frames = 0;
     for (auto _ : state) {
         field.Frame();
-        if (++frames % 30 == 0) {
+        if (++frames % kRefillFrames == 0) {
             state.PauseTiming();
             field.Refill();
             state.ResumeTiming();

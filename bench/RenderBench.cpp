@@ -93,7 +93,7 @@ BENCHMARK(BM_DrawGameInProgressSoftware540x960)->Unit(benchmark::kMillisecond)->
 
 // Arguments: balls in flight, effects (1 on, 0 off), output width (the height is 16:9 of it).
 // Only the drawing is timed; the game runs a frame between drawings, untimed, so the balls move
-// and the hit effects come and go as in play.
+// and the hit effects come and go as in play ("balls" is the mean number drawn).
 void BM_DrawFullFieldSoftware(benchmark::State& state) {
     const auto balls = static_cast<int>(state.range(0));
     const bool effects = state.range(1) != 0;
@@ -105,13 +105,12 @@ void BM_DrawFullFieldSoftware(benchmark::State& state) {
         state.SkipWithError(canvas.error().c_str());
         return;
     }
-    long frames = 0;
+    double ballsDrawn = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         field.Frame();
-        if (++frames % 30 == 0) {
-            field.Refill();
-        }
+        field.Refill();  // balls fall out fast: every drawing shows the full count
+        ballsDrawn += static_cast<double>(field.Count("Bullet"));
         state.ResumeTiming();
         if (!canvas.Draw(field.game())) {
             state.SkipWithError(canvas.error().c_str());
@@ -119,7 +118,7 @@ void BM_DrawFullFieldSoftware(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.counters["balls"] = static_cast<double>(field.Count("Bullet"));
+    state.counters["balls"] = ballsDrawn / static_cast<double>(state.iterations());
     state.counters["blocks"] = static_cast<double>(field.Count("Obstacle"));
     state.counters["drawCalls"] = static_cast<double>(canvas.renderer().renderer().drawCalls());
 }

@@ -122,8 +122,8 @@ void MotionTrail(Renderer2D& r, UiVector velocity, float radius, Color color) {
     r.FillConvex(streak, shades);
 }
 
-// The ball's body and glow are kept as a picture; its trail and the seam that turns with it
-// are drawn over that every frame.
+// The ball's body, glow and glint are kept as a picture; its trail and the seam that turns with
+// it are drawn over that every frame.
 void PaintBall(Renderer2D& r, const Paint& paint) {
     const float radius = std::min(paint.size.x, paint.size.y) * 0.5f;
     const Color base = BallColor(paint.key);
@@ -132,6 +132,8 @@ void PaintBall(Renderer2D& r, const Paint& paint) {
            WithAlpha(Lighten(base, 0.2f), glows ? 0.55f : 0.35f));
     r.FillCircle({radius * 0.12f, radius * 0.22f}, radius * 1.02f, Color{0, 0, 0.06f, 0.22f});
     Sphere(r, {0, 0}, radius, base);
+    // The light keeps to the screen, as the picture does: it is part of it.
+    SpecularGlint(r, {0, 0}, radius, 0.8f);
 }
 
 void PaintBallMotion(Renderer2D& r, const Paint& paint) {
@@ -145,11 +147,10 @@ void PaintBallMotion(Renderer2D& r, const Paint& paint) {
                200.0f, 340.0f);
     r.FillCircle({roll * 0.6f - radius * 0.25f, tilt * 0.6f - radius * 0.25f}, radius * 0.2f,
                  Color{1, 1, 1, 0.55f});
-    // The trail and the light keep to the screen: undo the turn for them.
+    // The trail keeps to the screen: undo the turn for it.
     r.Save();
     r.Rotate(-paint.spin.z);
     MotionTrail(r, paint.velocity, radius, Lighten(base, 0.3f));
-    SpecularGlint(r, {0, 0}, radius, 0.8f);
     r.Restore();
 }
 
@@ -208,11 +209,18 @@ void DrawBarrel(Renderer2D& r, float x, float width, float length, float pullBac
     r.FillEllipse({x, top + width * 0.02f}, width * 0.3f, width * 0.08f, Darken(body, 0.7f));
 }
 
+// The recoil nods the look from its rest rotation about x (90 degrees) by up to 4.
+float RecoilOf(const Paint& paint) {
+    return std::clamp((90.0f - paint.spin.x) / 4.0f, 0.0f, 1.0f);
+}
+
 void PaintCannonKey(Renderer2D& r, const Paint& paint) {
     const int id = NumberAfter(paint.key, "cannon.", 1);
-    // The recoil nods the look from its rest rotation about x (90 degrees) by up to 4.
-    const float recoil = std::clamp((90.0f - paint.spin.x) / 4.0f, 0.0f, 1.0f);
-    DrawCannon(r, id, std::min(paint.size.x, paint.size.y), recoil);
+    DrawCannon(r, id, std::min(paint.size.x, paint.size.y), RecoilOf(paint));
+}
+
+bool CannonAtRest(const Paint& paint) {
+    return RecoilOf(paint) == 0.0f;
 }
 
 // ---- chests ----
@@ -545,8 +553,11 @@ void RegisterFieldLooks(platform::PainterRegistry& painters) {
     const Look ball{PaintBall, PaintBallMotion, 1.0f, /*upright=*/true};
     painters.RegisterFamily("ball.", ball);
     painters.Register("sphere", ball);
-    painters.RegisterFamily("cannon.", PaintCannonKey);
-    painters.Register("cannon", PaintCannonKey);
+    // The barrel and the grander cannons' glow reach well beyond the turret.
+    Look cannon{PaintCannonKey, {}, 0.45f};
+    cannon.atRest = CannonAtRest;
+    painters.RegisterFamily("cannon.", cannon);
+    painters.Register("cannon", cannon);
     painters.RegisterFamily("chest.", Look{PaintChest, {}, 0.7f});
     painters.Register("pickup.plusBall", Look{PaintPickup, PaintPickupRing, 0.5f});
     const Look gem{PaintGemKey, PaintGemTwinkle, 0.45f};

@@ -63,6 +63,9 @@ struct Look {
     // of `frameSeconds` of its age and per one of `variants` patterns (its seed folded onto
     // them), then only copied. The still painter then sees the age and the seed so rounded
     // and may depend on them; nothing is drawn once the age passes `lastingSeconds`.
+    // For a still part that moves only now and then (a cannon's recoil): true while it is at
+    // rest, when it is kept as a picture; otherwise it is painted afresh. Empty: always at rest.
+    std::function<bool(const Paint&)> atRest{};
     float frameSeconds = 0.0f;
     float lastingSeconds = 0.0f;
     std::uint32_t variants = 1;

@@ -68,6 +68,10 @@ void PictureCache::DrawAnimationFrame(Renderer2D& renderer, const Look& look,
 }
 
 void PictureCache::DrawStill(Renderer2D& renderer, const Look& look, const platform::Paint& paint) {
+    if (look.atRest && !look.atRest(paint)) {
+        look.still(renderer, paint);
+        return;
+    }
     const float bleed = look.bleed * std::min(paint.size.x, paint.size.y);
     const UiRect inner = paint.bounds();
     const UiRect bounds{inner.x - bleed, inner.y - bleed, inner.width + 2.0f * bleed,

@@ -15,7 +15,7 @@ constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 // A batch is sent once it holds this many vertices, to keep SDL's own buffers modest.
 constexpr std::size_t kBatchVertexLimit = 1u << 15;
 // A picture's pixel at least this opaque was fully covered before blending rounded it down.
-constexpr unsigned kOpaqueAfterBlending = 250;
+constexpr unsigned kOpaqueAfterBlending = 240;
 
 std::uint8_t ToByte(float value) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
