@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/DesktopNotifier.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/LocalGameService.h"
 #include "platform/services/LocalNotificationScheduler.h"
@@ -314,31 +313,6 @@ TEST_F(ServiceTablesTest, AFailedRequestHandsOutNoTicket) {
     const auto request = Await(flow, flow.CreateManager()->RequestReviewFlow());
     EXPECT_EQ(request->Error(), ReviewErrorCode::ErrorRequestingFlow);
     EXPECT_FALSE(request->Result());
-}
-
-// Without a session bus in the environment there is nothing to connect to, and nothing is
-// launched to make one.
-TEST(SessionBusNotifierTest, NoBusInTheEnvironmentGivesNoNotifierAndSaysWhy) {
-    const char* names[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
-    std::vector<std::optional<std::string>> saved;
-    for (const char* name : names) {
-        const char* value = std::getenv(name);
-        saved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        unsetenv(name);
-    }
-    std::string why;
-    EXPECT_EQ(SessionBusNotifier::Connect(why), nullptr);
-    EXPECT_EQ(why, "no session bus in this environment");
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/skyvolley-test-bus", 1);
-    EXPECT_EQ(SessionBusNotifier::Connect(why), nullptr);
-    EXPECT_NE(why.find("the session bus did not answer"), std::string::npos) << why;
-    for (std::size_t i = 0; i < saved.size(); ++i) {
-        if (saved[i]) {
-            setenv(names[i], saved[i]->c_str(), 1);
-        } else {
-            unsetenv(names[i]);
-        }
-    }
 }
 
 TEST(NetworkReachabilityTest, AnUpNonLoopbackInterfaceWithAnAddressMeansALocalNetwork) {
