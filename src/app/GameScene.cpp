@@ -444,6 +444,7 @@ void GameScene::WireGameManager(const UiLayout& ui, const SceneSwitches& switche
     game.ballCounter = &ui.Element("ballCounter");
     game.newBestText = &ui.Element("newBestText");
     game.endEarningsText = &ui.Get<platform::Label>("endEarningsText");
+    game.soundButtonText = &ui.Get<platform::Label>("soundButtonText");
     game.trajectory = pivot->children()[1];
     uiElements["trajectory"] = game.trajectory;
     game.inGameSkillsButton = &ui.Element("inGameSkillsButton");

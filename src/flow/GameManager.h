@@ -80,6 +80,8 @@ struct GameManagerReferences : platform::References {
     platform::Reference<platform::Label> endEarningsText{this, "endEarningsText"};
     // The review prompt's object, created at the tenth launch.
     platform::TemplateReference inAppRewiewManager{this, "inAppRewiewManager"};
+    // The settings' sound button's caption, which says whether sound is on.
+    platform::Reference<platform::Label> soundButtonText{this, "soundButtonText"};
 };
 
 // Runs the life of a game: the start screen, starting, losing, reviving and clearing a game,

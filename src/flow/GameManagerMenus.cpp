@@ -286,6 +286,9 @@ void GameManager::AudioCheck() {
         audio->soundIsOn = true;
         audio->PlayBackgroundMusic();
     }
+    if (soundButtonText != nullptr) {
+        soundButtonText->SetText(audio->soundIsOn ? "SOUND ON" : "SOUND OFF");
+    }
 }
 
 void GameManager::ArrangeEffectsActiveOrPassive() {

@@ -721,6 +721,37 @@ bool Glancing(const TrajectoryPath& guide) {
     return std::fabs(along.x * guide.hitNormal.x + along.y * guide.hitNormal.y) < 0.25f;
 }
 
+// The menus dim the whole screen, with the balances above the dimming; the start screen's
+// title stands clear of the laser line; the sound button says whether sound is on.
+TEST_F(GameSceneTest, MenusDimTheWholeScreenAndSaySoundIsOnOrOff) {
+    GameScene& scene = Launch();
+    for (const char* panel :
+         {"startPanel", "endPanel", "pausedPanel", "settingsPanel", "cannonsPanel", "shopPanel"}) {
+        platform::GameObject& shell = *scene.UiElement(panel);
+        const platform::GameObject* dim = shell.children().front();
+        ASSERT_EQ(dim->name(), shell.name() + "Dim") << panel;
+        const platform::UiRect area = dim->GetComponent<platform::RectTransform>()->ScreenRect();
+        EXPECT_EQ(area.x, 0.0f) << panel;
+        EXPECT_EQ(area.y, 0.0f) << panel;
+        EXPECT_EQ(area.width, platform::kReferenceWidth) << panel;
+        EXPECT_EQ(area.height, platform::kReferenceHeight) << panel;
+    }
+
+    const platform::UiRect title =
+        scene.scene().Find("Title")->GetComponent<platform::RectTransform>()->ScreenRect();
+    const float laser = FieldToScreen(content.field, {0.0f, content.field.endLineY, 0.0f}).y;
+    EXPECT_GT(title.y, laser + 40.0f) << "the beam and its glow pass above the title";
+
+    ASSERT_TRUE(ButtonNamed("SettingsPanelActivation").Press());
+    const platform::Label& sound =
+        *scene.UiElement("soundButtonText")->GetComponent<platform::Label>();
+    EXPECT_EQ(sound.text, "SOUND ON");
+    ASSERT_TRUE(ButtonNamed("AudioButton").Press());
+    EXPECT_EQ(sound.text, "SOUND OFF");
+    ASSERT_TRUE(ButtonNamed("AudioButton").Press());
+    EXPECT_EQ(sound.text, "SOUND ON");
+}
+
 // A block one rise from the losing line: the line pulses red and the block flashes gently;
 // the rest of the field is left alone, and all is calm again once the block is gone.
 TEST_F(GameSceneTest, ABlockOneRiseFromTheLineSetsOffTheDangerWarning) {

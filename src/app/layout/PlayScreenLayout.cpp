@@ -19,14 +19,14 @@ void UiBuilder::BuildBackground() {
 
 void UiBuilder::BuildHud() {
     GameObject& hud = Root("HUD", kHudOrder);
-    BuildCounterBar(hud);
+    BuildCounterBar(hud, Root("Counters", kCountersOrder));
     BuildPlayButtons(hud);
     BuildSkillsPanel(hud);
     BuildMapPanel(hud);
     BuildBallCounters();
 }
 
-void UiBuilder::BuildCounterBar(GameObject& hud) {
+void UiBuilder::BuildCounterBar(GameObject& hud, GameObject& counters) {
     GameObject& pause = ButtonFor("PauseButton", &hud, {20, 20, 110, 110}, "button.pause",
                                   "PauseButton", Game(&GameManager::PauseButton));
     Name("pauseButton", pause);
@@ -38,28 +38,28 @@ void UiBuilder::BuildCounterBar(GameObject& hud) {
     Name("bestScoreText", best.gameObject());
 
     // The coin counter: the icon the landing coins pulse, and its label.
-    GameObject& coin = Picture("TokenImage", &hud, {775, -5, 150, 150}, "coin");
+    GameObject& coin = Picture("TokenImage", &counters, {775, -5, 150, 150}, "coin");
     coin.SetLocalScale(platform::Vector3::One() * kTokenImageRestScale);
     Name("tokenImage", coin);
     Name("tokenEffectPoint", PointOver("TokenEffectPoint", coin));
-    Label& coins =
-        AnimatedText("TokenText", &hud, {895, 35, 170, 70}, 48.0f, platform::HorizontalAlign::Left);
+    Label& coins = AnimatedText("TokenText", &counters, {895, 35, 170, 70}, 48.0f,
+                                platform::HorizontalAlign::Left);
     Name("tokenText", coins.gameObject());
 
     for (int kind = 1; kind <= 4; ++kind) {
         const float x = 20.0f + static_cast<float>(kind - 1) * 115.0f;
         const std::string gem = "gem" + std::to_string(kind);
         const std::string Gem = "Gem" + std::to_string(kind);
-        GameObject& icon = Picture(Gem + "Image", &hud, {x, 150, 50, 50}, gem);
+        GameObject& icon = Picture(Gem + "Image", &counters, {x, 150, 50, 50}, gem);
         Name(gem + "Image", icon);
         Name(gem + "Icon", PointOver(Gem + "EffectPoint", icon));
-        Label& count = Text(Gem + "Text", &hud, {x + 55, 150, 60, 50}, "0", 36.0f, true,
+        Label& count = Text(Gem + "Text", &counters, {x + 55, 150, 60, 50}, "0", 36.0f, true,
                             platform::HorizontalAlign::Left);
         Name(gem + "Text", count.gameObject());
     }
 
-    Picture("DamageIcon", &hud, {860, 150, 50, 50}, "icon.damage");
-    Label& damage = Text("DamageText", &hud, {915, 150, 150, 50}, "", 36.0f, true,
+    Picture("DamageIcon", &counters, {860, 150, 50, 50}, "icon.damage");
+    Label& damage = Text("DamageText", &counters, {915, 150, 150, 50}, "", 36.0f, true,
                          platform::HorizontalAlign::Left);
     Name("damageText", damage.gameObject());
 }
@@ -135,8 +135,8 @@ void UiBuilder::BuildBallCounters() {
     GameObject& group = scene_.CreateObject("BallCounters");
     group.SetPosition(content_.field.pivot);
     Name("ballCounter", group);
-    auto worldText = [&](std::string name, platform::Vector3 offset, std::string text,
-                         float size) -> Label& {
+    auto worldText = [&](std::string name, platform::Vector3 offset, std::string text, float size,
+                         platform::HorizontalAlign align) -> Label& {
         GameObject& object = scene_.CreateObject(std::move(name), &group);
         object.SetLocalPosition(offset);
         auto& label = object.AddComponent<Label>();
@@ -144,13 +144,23 @@ void UiBuilder::BuildBallCounters() {
         label.text = std::move(text);
         label.fontSize = size;
         label.bold = true;
+        label.horizontalAlign = align;
         return label;
     };
-    Name("ballCounterText",
-         worldText("BallCounterText", {1.0f, 0.0f, 0.0f}, "1", 0.42f).gameObject());
-    worldText("BallCounterSlash", {1.35f, 0.0f, 0.0f}, "/", 0.36f);
-    Name("totalBallText", worldText("TotalBallText", {1.7f, 0.0f, 0.0f}, "1", 0.42f).gameObject());
-    Label& max = worldText("MaxBallCountText", {1.35f, 0.45f, 0.0f}, "MAX", 0.28f);
+    // The count left ends at the slash and the total begins after it, so "1 / 1" and
+    // "13 / 13" read alike: the numbers grow away from the slash, never into it.
+    constexpr float kSlashX = 1.35f;
+    constexpr float kSlashGap = 0.16f;
+    Name("ballCounterText", worldText("BallCounterText", {kSlashX - kSlashGap, 0.0f, 0.0f}, "1",
+                                      0.42f, platform::HorizontalAlign::Right)
+                                .gameObject());
+    worldText("BallCounterSlash", {kSlashX, 0.0f, 0.0f}, "/", 0.36f,
+              platform::HorizontalAlign::Center);
+    Name("totalBallText", worldText("TotalBallText", {kSlashX + kSlashGap, 0.0f, 0.0f}, "1", 0.42f,
+                                    platform::HorizontalAlign::Left)
+                              .gameObject());
+    Label& max = worldText("MaxBallCountText", {kSlashX, 0.45f, 0.0f}, "MAX", 0.28f,
+                           platform::HorizontalAlign::Center);
     max.color = kGold;
     max.gameObject().SetActive(false);
     Name("maxBallCountText", max.gameObject());

@@ -22,8 +22,9 @@ void UiBuilder::BuildSettingsPanel(GameObject& root) {
     ToggleRow(card, "AutoSpeedToggle", "settingsAutoSpeedClickToggle", "AUTO SPEED-UP", 780);
     ToggleRow(card, "Background3dToggle", "setting3dBgToggle", "3D SKY", 940);
 
-    ButtonFor("AudioButton", &card, {200, 1110, 500, 130}, "button.sound", "AudioButton",
-              Game(&GameManager::AudioButton), "SOUND ON/OFF");
+    GameObject& sound = ButtonFor("AudioButton", &card, {200, 1110, 500, 130}, "button.sound",
+                                  "AudioButton", Game(&GameManager::AudioButton), "SOUND ON");
+    Name("soundButtonText", *sound.children().front());
     ButtonFor("SettingsBackButton", &card, {200, 1270, 500, 130}, "button.back",
               "SettingsBackButton", Game(&GameManager::SettingsBackButton), "BACK");
 }

@@ -8,9 +8,10 @@ void UiBuilder::BuildStartPanel(GameObject& root) {
     GameObject& panel = PanelShell("StartPanel", &root);
     panel.SetActive(true);
     Name("startPanel", panel);
-    Text("Title", &panel, {90, 120, 900, 200}, "SKY VOLLEY", 110.0f, true).color = kGold;
-    Picture("BestIcon", &panel, {390, 370, 80, 80}, "icon.crown");
-    Label& best = Text("HighScoreText", &panel, {480, 365, 300, 90}, "0", 64.0f, true,
+    // The title stands below the losing line's beam, which crosses the screen above it.
+    Text("Title", &panel, {90, 230, 900, 200}, "SKY VOLLEY", 110.0f, true).color = kGold;
+    Picture("BestIcon", &panel, {390, 460, 80, 80}, "icon.crown");
+    Label& best = Text("HighScoreText", &panel, {480, 455, 300, 90}, "0", 64.0f, true,
                        platform::HorizontalAlign::Left);
     best.richText = true;
     Name("highScoreText", best.gameObject());

@@ -49,12 +49,14 @@ class UiBuilder {
     using UiVector = platform::UiVector;
 
     // Draw order of the interface trees: the background behind the field, the HUD over it, the
-    // tutorial over the HUD but under the menus (pausing during it hides it), the menus, and the
-    // flash over everything. The dialog has its own.
+    // tutorial over the HUD but under the menus (pausing during it hides it), the menus, the
+    // balance counters over the menus' dimming, and the flash over everything. The dialog has
+    // its own.
     static constexpr int kBackgroundOrder = -10;
     static constexpr int kHudOrder = 0;
     static constexpr int kTutorialOrder = 5;
     static constexpr int kPanelOrder = 10;
+    static constexpr int kCountersOrder = 20;
     static constexpr int kNoticeOrder = 40;
     static constexpr int kFlashOrder = 50;
 
@@ -198,9 +200,13 @@ class UiBuilder {
     }
 
     // A dimmed full panel under the counter bar, hidden until its handler shows it.
+    // A menu's panel: its content below the counter bar, its dimming over the whole screen.
     GameObject& PanelShell(std::string name, GameObject* parent) {
         GameObject& panel = Stretched(std::move(name), parent, kCounterBarHeight);
-        AddImage(panel, "panel.backdrop").color = kBackdrop;
+        GameObject& dim = Boxed(
+            panel.name() + "Dim", &panel,
+            {0.0f, -kCounterBarHeight, platform::kReferenceWidth, platform::kReferenceHeight});
+        AddImage(dim, "panel.backdrop").color = kBackdrop;
         panel.SetActive(false);
         return panel;
     }
@@ -217,7 +223,8 @@ class UiBuilder {
 
     void BuildHud();
 
-    void BuildCounterBar(GameObject& hud);
+    // The pause button and the score on the HUD; the balances on their own tree, over the menus.
+    void BuildCounterBar(GameObject& hud, GameObject& counters);
 
     void BuildPlayButtons(GameObject& hud);
 

@@ -191,15 +191,17 @@ void TextPainter::DrawLines(UiRect rect, HorizontalAlign horizontal, VerticalAli
 }
 
 void TextPainter::DrawCentered(std::string_view text, UiVector center, float fontSize, Color color,
-                               bool bold, Color shadow) {
+                               bool bold, Color shadow, HorizontalAlign horizontal) {
     pieces_.clear();
     if (!AddPiece(text, {bold, color, fontSize}, 0.0f)) {
         return;
     }
     const Piece& piece = pieces_.front();
     lines_.assign(1, Line{0, 1, piece.width, piece.height, piece.ascent});
-    const UiRect rect{center.x - piece.width * 0.5f, center.y - piece.height * 0.5f, piece.width,
-                      piece.height};
+    const float left = horizontal == HorizontalAlign::Left    ? center.x
+                       : horizontal == HorizontalAlign::Right ? center.x - piece.width
+                                                              : center.x - piece.width * 0.5f;
+    const UiRect rect{left, center.y - piece.height * 0.5f, piece.width, piece.height};
     DrawLines(rect, HorizontalAlign::Center, VerticalAlign::Middle, shadow);
 }
 

@@ -24,9 +24,10 @@ class TextPainter {
     // shadow: drawn under the text, offset down by a fraction of the size; alpha 0 for none.
     void DrawRuns(std::span<const TextRun> runs, UiRect rect, HorizontalAlign horizontal,
                   VerticalAlign vertical, Color shadow = Color::Clear());
-    // One line centred on a point (a world-space label).
+    // One line on a point (a world-space label): centred on it, or starting or ending there.
     void DrawCentered(std::string_view text, UiVector center, float fontSize, Color color,
-                      bool bold, Color shadow = Color::Clear());
+                      bool bold, Color shadow = Color::Clear(),
+                      HorizontalAlign horizontal = HorizontalAlign::Center);
 
   private:
     struct Piece {

@@ -179,7 +179,7 @@ void WorldRenderer::DrawLabel(Renderer2D& renderer, const WorldItem& item) {
     renderer.Translate(camera_.WorldToScreen(label.WorldPosition()) + pose.offset);
     renderer.Scale(pose.scaleX, pose.scaleY);
     text_.DrawCentered(label.PlainText(), {0.0f, 0.0f}, camera_.ToPixels(label.fontSize),
-                       label.color, label.bold);
+                       label.color, label.bold, Color::Clear(), label.horizontalAlign);
     renderer.Restore();
 }
 
