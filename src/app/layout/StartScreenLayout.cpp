@@ -10,8 +10,8 @@ void UiBuilder::BuildStartPanel(GameObject& root) {
     Name("startPanel", panel);
     // The title stands below the losing line's beam, which crosses the screen above it.
     Text("Title", &panel, {90, 230, 900, 200}, "SKY VOLLEY", 110.0f, true).color = kGold;
-    Picture("BestIcon", &panel, {390, 460, 80, 80}, "icon.crown");
-    Label& best = Text("HighScoreText", &panel, {480, 455, 300, 90}, "0", 64.0f, true,
+    Picture("BestIcon", &panel, {390, 440, 80, 80}, "icon.crown");
+    Label& best = Text("HighScoreText", &panel, {480, 435, 300, 90}, "0", 64.0f, true,
                        platform::HorizontalAlign::Left);
     best.richText = true;
     Name("highScoreText", best.gameObject());
