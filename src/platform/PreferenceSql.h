@@ -1,5 +1,5 @@
-// What the preference store's source files share about SQLite: its result codes and texts.
-// Private to the store; include it only from its own source files.
+// What the preference store's source files and its tables share about SQLite: its result codes
+// and texts. Private to the store; include it only from its own source files and StoreTable's.
 #pragma once
 
 #include <sqlite3.h>

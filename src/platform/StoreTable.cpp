@@ -1,0 +1,237 @@
+#include "platform/StoreTable.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "platform/PreferenceSql.h"
+
+namespace platform {
+
+namespace {
+
+using prefs_sql::ColumnText;
+using prefs_sql::Describe;
+
+// Names go into the SQL text itself, so only plain identifiers are let through.
+bool IsIdentifier(std::string_view name) {
+    if (name.empty() || (name.front() >= '0' && name.front() <= '9')) {
+        return false;
+    }
+    for (const char c : name) {
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* TypeName(StoreTable::ColumnType type) {
+    switch (type) {
+        case StoreTable::ColumnType::Text:
+            return "TEXT";
+        case StoreTable::ColumnType::Integer:
+            return "INTEGER";
+        case StoreTable::ColumnType::Real:
+            return "REAL";
+    }
+    return "TEXT";
+}
+
+// The write lock is taken up front: a schema read that later turns into a write fails at once,
+// without waiting, when another connection wrote in between. The trigger that keeps the newest
+// rows is made again at every opening, so that it always keeps the number asked for now.
+std::string SchemaSql(std::string_view table, const std::vector<StoreTable::Column>& columns,
+                      std::size_t keepLast) {
+    const std::string name(table);
+    std::string sql = "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS " + name +
+                      " (id INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const StoreTable::Column& column : columns) {
+        sql +=
+            ", " + column.name + " " + TypeName(column.type) + (column.nullable ? "" : " NOT NULL");
+    }
+    sql += "); DROP TRIGGER IF EXISTS " + name + "_keep_last; ";
+    if (keepLast > 0) {
+        // Ids only grow, so the oldest rows are the ones that go.
+        sql += "CREATE TRIGGER " + name + "_keep_last AFTER INSERT ON " + name +
+               " BEGIN DELETE FROM " + name + " WHERE id <= NEW.id - " + std::to_string(keepLast) +
+               "; END; ";
+    }
+    return sql + "COMMIT";
+}
+
+std::string InsertSql(std::string_view table, const std::vector<StoreTable::Column>& columns) {
+    std::string names;
+    std::string places;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        names += (i == 0 ? "" : ", ") + columns[i].name;
+        places += (i == 0 ? "?" : ", ?") + std::to_string(i + 1);
+    }
+    return "INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + places + ")";
+}
+
+std::string SelectSql(std::string_view table, const std::vector<StoreTable::Column>& columns) {
+    std::string names;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        names += (i == 0 ? "" : ", ") + columns[i].name;
+    }
+    return "SELECT " + names + " FROM " + std::string(table) + " ORDER BY id";
+}
+
+int Bind(sqlite3_stmt* statement, int index, const StoreTable::Value& value) {
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+        return sqlite3_bind_int64(statement, index, *whole);
+    }
+    if (const auto* real = std::get_if<double>(&value)) {
+        return sqlite3_bind_double(statement, index, *real);
+    }
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        // SQLITE_TRANSIENT: the statement is reset before the row goes, but a copy keeps the
+        // binding independent of that.
+        return sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()),
+                                 SQLITE_TRANSIENT);
+    }
+    return sqlite3_bind_null(statement, index);
+}
+
+StoreTable::Value Read(sqlite3_stmt* statement, int column, StoreTable::ColumnType type) {
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        return std::monostate{};
+    }
+    switch (type) {
+        case StoreTable::ColumnType::Integer:
+            return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+        case StoreTable::ColumnType::Real:
+            return sqlite3_column_double(statement, column);
+        case StoreTable::ColumnType::Text:
+            break;
+    }
+    return ColumnText(statement, column);
+}
+
+}  // namespace
+
+struct StoreTable::Connection {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    std::string selectSql;
+    std::vector<Column> columns;
+    std::filesystem::path file;
+
+    ~Connection() {
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+};
+
+std::unique_ptr<StoreTable> StoreTable::Open(const std::filesystem::path& file,
+                                             std::string_view table, std::vector<Column> columns,
+                                             const Options& options, std::string& error) {
+    if (file.empty()) {
+        error = "the preference store has no file";
+        return nullptr;
+    }
+    bool plainNames = IsIdentifier(table) && !columns.empty();
+    for (const Column& column : columns) {
+        plainNames = plainNames && IsIdentifier(column.name);
+    }
+    if (!plainNames) {
+        error = "a store table needs plain names for itself and its columns";
+        return nullptr;
+    }
+    auto connection = std::make_unique<Connection>();
+    connection->file = file;
+    // No SQLITE_OPEN_CREATE: the table belongs inside the store's own file, never a stray one.
+    int rc = sqlite3_open_v2(file.c_str(), &connection->db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        error = "cannot open " + file.string() + ": " + Describe(connection->db, rc);
+        return nullptr;
+    }
+    rc = sqlite3_busy_timeout(connection->db, options.setupWaitMs);
+    if (rc == SQLITE_OK) {
+        // As the store's own connection: a row is worth a commit in the log, not a sync.
+        rc = sqlite3_exec(connection->db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(connection->db, SchemaSql(table, columns, options.keepLast).c_str(),
+                          nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_busy_timeout(connection->db, options.writeWaitMs);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(connection->db, InsertSql(table, columns).c_str(), -1,
+                                &connection->insert, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        error = "cannot set up the table " + std::string(table) + " in " + file.string() + ": " +
+                Describe(connection->db, rc);
+        return nullptr;
+    }
+    connection->selectSql = SelectSql(table, columns);
+    connection->columns = std::move(columns);
+    return std::unique_ptr<StoreTable>(new StoreTable(std::move(connection)));
+}
+
+StoreTable::StoreTable(std::unique_ptr<Connection> connection)
+    : connection_(std::move(connection)) {}
+
+StoreTable::~StoreTable() = default;
+
+const std::filesystem::path& StoreTable::File() const {
+    return connection_->file;
+}
+
+bool StoreTable::Append(const Row& row, std::string& error) {
+    Connection& c = *connection_;
+    if (row.size() != c.columns.size()) {
+        error = "a row needs " + std::to_string(c.columns.size()) + " values, got " +
+                std::to_string(row.size());
+        return false;
+    }
+    int rc = SQLITE_OK;
+    for (std::size_t i = 0; i < row.size() && rc == SQLITE_OK; ++i) {
+        rc = Bind(c.insert, static_cast<int>(i + 1), row[i]);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(c.insert);
+        if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    const std::string failure = rc == SQLITE_OK ? std::string() : Describe(c.db, rc);
+    // The reset repeats the step's result, which is already taken; the bindings go with it.
+    static_cast<void>(sqlite3_reset(c.insert));
+    static_cast<void>(sqlite3_clear_bindings(c.insert));
+    if (rc != SQLITE_OK) {
+        error = failure;
+        return false;
+    }
+    return true;
+}
+
+std::vector<StoreTable::Row> StoreTable::ReadAll(std::string& error) const {
+    const Connection& c = *connection_;
+    std::vector<Row> rows;
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(c.db, c.selectSql.c_str(), -1, &select, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
+        Row row;
+        row.reserve(c.columns.size());
+        for (std::size_t i = 0; i < c.columns.size(); ++i) {
+            row.push_back(Read(select, static_cast<int>(i), c.columns[i].type));
+        }
+        rows.push_back(std::move(row));
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) {
+        error = "cannot read the rows: " + Describe(c.db, rc);
+        rows.clear();
+    }
+    sqlite3_finalize(select);
+    return rows;
+}
+
+}  // namespace platform
