@@ -87,15 +87,20 @@ void LocalGameService::ReportScore(std::int64_t score, const std::string& leader
                                     "AND score = ?2",
                                     {leaderboardId, score})
                                 .empty();
-        taken = known || database_.Execute(
-                             "INSERT INTO service_game_scores (leaderboard, score, reported_at) "
-                             "VALUES (?1, ?2, ?3)",
-                             {leaderboardId, score, clock_()});
-        database_.Execute(
-            "DELETE FROM service_game_scores WHERE leaderboard = ?1 AND rowid NOT IN "
-            "(SELECT rowid FROM service_game_scores WHERE leaderboard = ?1 "
-            "ORDER BY score DESC, reported_at, rowid LIMIT ?2)",
-            {leaderboardId, std::int64_t{kLeaderboardSize}});
+        // The entry and the trim to ten are one commit: a report costs one write to the disk.
+        taken = known;
+        if (!known && database_.Execute("BEGIN IMMEDIATE")) {
+            taken = database_.Execute(
+                        "INSERT INTO service_game_scores (leaderboard, score, reported_at) "
+                        "VALUES (?1, ?2, ?3)",
+                        {leaderboardId, score, clock_()}) &&
+                    database_.Execute(
+                        "DELETE FROM service_game_scores WHERE leaderboard = ?1 AND rowid NOT IN "
+                        "(SELECT rowid FROM service_game_scores WHERE leaderboard = ?1 "
+                        "ORDER BY score DESC, reported_at, rowid LIMIT ?2)",
+                        {leaderboardId, std::int64_t{kLeaderboardSize}});
+            database_.Execute(taken ? "COMMIT" : "ROLLBACK");
+        }
         if (Debug()) {
             Log::Line("game service: score " + std::to_string(score) + " to " + leaderboardId);
         }
@@ -109,11 +114,15 @@ void LocalGameService::ReportProgress(const std::string& achievementId, double p
                                       std::function<void(bool)> done) {
     bool taken = false;
     if (signedIn_ && progress >= 100.0) {
-        // Unlocked once; reporting it again keeps the first unlock time.
-        taken = database_.Execute(
-            "INSERT INTO service_game_achievements (id, unlocked_at) VALUES (?1, ?2) "
-            "ON CONFLICT (id) DO NOTHING",
-            {achievementId, clock_()});
+        // Unlocked once; reporting it again keeps the first unlock time and writes nothing, as
+        // every new high score reports every achievement at or below it again.
+        taken =
+            !database_
+                 .Query("SELECT 1 FROM service_game_achievements WHERE id = ?1", {achievementId})
+                 .empty() ||
+            database_.Execute(
+                "INSERT INTO service_game_achievements (id, unlocked_at) VALUES (?1, ?2)",
+                {achievementId, clock_()});
         if (Debug()) {
             Log::Line("game service: achievement " + achievementId + " complete");
         }
