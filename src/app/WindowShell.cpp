@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "app/Bot.h"
@@ -55,6 +56,29 @@ bool IsInputEvent(Uint32 type) {
 
 bool Shown(const platform::GameObject* object) {
     return object != nullptr && object->activeInHierarchy();
+}
+
+// The name of the OpenGL implementation behind an SDL renderer when it is one that emulates a
+// graphics card on the processor (Mesa's llvmpipe, softpipe, swrast); empty otherwise.
+std::string SoftwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name) != "opengl") {
+        return {};
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return {};
+    }
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* emulator : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (text.find(emulator) != std::string::npos) {
+            return text;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -147,6 +171,14 @@ bool WindowShell::CreateRenderer(std::string& error) {
     if (renderer_ == nullptr) {
         platform::Log::Line(std::string("Window: no accelerated renderer (") + SDL_GetError() +
                             "), drawing in software");
+    } else if (const std::string emulator = SoftwareOpenGl(renderer_); !emulator.empty()) {
+        // Without a graphics card OpenGL is emulated on the processor, spread over several
+        // threads; SDL's own software drawing of the same frames costs less processor time.
+        platform::Log::Line("Window: OpenGL is emulated (" + emulator + "), drawing in software");
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (renderer_ == nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer_ == nullptr) {

@@ -334,7 +334,9 @@ TEST_F(RealWindowTest, AutoplayPlaysInTheWindowAndQuitsCleanlyWhenTimeIsUp) {
     auto game = StartGame({"--autoplay", "--quit-after", "8"});
     EXPECT_EQ(game->Wait(90s), 0) << Output();
     const std::string log = Log();
-    EXPECT_NE(log.find("Window: renderer"), std::string::npos) << log;
+    // A virtual display has no graphics card: its OpenGL is emulated, and SDL's own software
+    // drawing is the cheaper of the two.
+    EXPECT_NE(log.find("Window: renderer software"), std::string::npos) << log;
     EXPECT_NE(log.find("oyunu_baslatti"), std::string::npos) << "the bot never started a game\n"
                                                              << log;
     EXPECT_NE(log.find("yeni_round"), std::string::npos) << "no round was played\n" << log;
