@@ -563,6 +563,7 @@ void GameScene::WireProgression(const UiLayout& ui) {
     }
     maps.backgroundImage = &ui.Element("gameBackgroundImage");
     maps.flashEffect = &ui.Get<platform::FaderGroup>("flashEffect");
+    maps.progressText = &ui.Get<platform::Label>("mapProgressText");
 
     cannonController->BallImageBg = &ui.Element("BallImageBg");
 

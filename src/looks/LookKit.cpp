@@ -30,15 +30,37 @@ void DropShadow(Renderer2D& r, UiRect rect, float radius, UiVector drop, float b
     r.Shadow(Offset(rect, drop), radius + blur * 0.5f, blur, Color{0.02f, 0.02f, 0.08f, alpha});
 }
 
+namespace {
+
+// The gloss across a tile's top. On a round face a full-width strip would poke out past the
+// curve; there it is a pill narrow and low enough to stay inside the circle.
+struct Gloss {
+    UiRect rect;
+    float radius = 0.0f;
+};
+
+Gloss GlossOf(UiRect face, float innerRadius, const TileStyle& style) {
+    const bool round = innerRadius * 2.0f >= std::min(face.width, face.height) - 1.0f;
+    if (!round) {
+        return {{face.x + style.rim * 0.5f, face.y + style.rim * 0.4f, face.width - style.rim,
+                 face.height * style.glossShare},
+                innerRadius * 0.8f};
+    }
+    const UiRect pill{face.x + face.width * 0.2f, face.y + face.height * 0.06f, face.width * 0.6f,
+                      face.height * 0.3f};
+    return {pill, pill.height * 0.5f};
+}
+
+}  // namespace
+
 void Tile(Renderer2D& r, UiRect rect, Color rim, Color top, Color bottom, const TileStyle& style) {
     r.FillRoundedRect(rect, style.radius, rim);
     const UiRect face = Inset(rect, style.rim);
     const float innerRadius = std::max(style.radius - style.rim, 1.0f);
     r.FillRoundedRectGradient(face, innerRadius, top, bottom);
     if (style.gloss > 0.0f) {
-        const UiRect gloss{face.x + style.rim * 0.5f, face.y + style.rim * 0.4f,
-                           face.width - style.rim, face.height * style.glossShare};
-        r.FillRoundedRectGradient(gloss, innerRadius * 0.8f, Color{1, 1, 1, style.gloss},
+        const Gloss gloss = GlossOf(face, innerRadius, style);
+        r.FillRoundedRectGradient(gloss.rect, gloss.radius, Color{1, 1, 1, style.gloss},
                                   Color{1, 1, 1, 0.0f});
     }
     if (style.shade > 0.0f) {

@@ -1,11 +1,14 @@
 #include "progression/MapManager.h"
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 #include "platform/Scene.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/FaderGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "progression/MapStep.h"
 #include "progression/ScoreManager.h"
 #include "services/Analytics.h"
@@ -85,11 +88,31 @@ void MapManager::PlayChangeEffects(int index) {
 
 void MapManager::ArrangeMapSteps() {
     const int score = CurrentScore();
+    const MapStep* next = nullptr;
     for (MapStep* step : steps) {
         if (step != nullptr) {
             step->ActiveOrPassiveStep(score >= step->ScorePoint);
+            if (step->ScorePoint > score &&
+                (next == nullptr || step->ScorePoint < next->ScorePoint)) {
+                next = step;
+            }
         }
     }
+    if (progressText != nullptr) {
+        progressText->SetText(ProgressLine(score, next));
+    }
+}
+
+// "SCORE 120   NEXT STEP AT 250", or the last step reached.
+std::string MapManager::ProgressLine(int score, const MapStep* next) {
+    std::ostringstream line;
+    line << "SCORE " << score << "   ";
+    if (next != nullptr) {
+        line << "NEXT STEP AT " << next->ScorePoint;
+    } else {
+        line << "EVERY STEP REACHED";
+    }
+    return line.str();
 }
 
 platform::Routine MapManager::FlashEffect(platform::FaderGroup* group, float delay) {

@@ -10,6 +10,7 @@
 
 namespace platform {
 class FaderGroup;
+class Label;
 class ParticleEffect;
 }  // namespace platform
 
@@ -26,6 +27,8 @@ struct MapManagerReferences : platform::References {
     platform::Reference<platform::GameObject> backgroundImage{this, "backgroundImage"};
     platform::Reference<platform::FaderGroup> flashEffect{this, "flashEffect"};
     platform::Reference<platform::ParticleEffect> mapChangeParticle{this, "mapChangeParticle"};
+    // The map bar's line: the score and the next step's threshold.
+    platform::Reference<platform::Label> progressText{this, "progressText"};
 };
 
 // Changes the play field's map as the score passes the change steps, and lights the steps of
@@ -42,6 +45,7 @@ class MapManager : public platform::Component, public MapManagerReferences {
 
   private:
     std::vector<MapStep*> GetMapChangeSteps() const;
+    static std::string ProgressLine(int score, const MapStep* next);
     int CurrentScore();
     void ShowMap(int index, const std::vector<MapStep*>& changeSteps);
     void PlayChangeEffects(int index);

@@ -752,6 +752,29 @@ TEST_F(GameSceneTest, MenusDimTheWholeScreenAndSaySoundIsOnOrOff) {
     EXPECT_EQ(sound.text, "SOUND ON");
 }
 
+// The map bar tells the score and the next step's threshold.
+TEST_F(GameSceneTest, TheMapBarShowsTheScoreAndTheNextThreshold) {
+    GameScene& scene = Launch();
+    StartGame();
+    const platform::Label& line =
+        *scene.UiElement("mapProgressText")->GetComponent<platform::Label>();
+    struct Case {
+        int score;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{0, "SCORE 0   NEXT STEP AT 100"}, Case{120, "SCORE 120   NEXT STEP AT 250"},
+          Case{250, "SCORE 250   NEXT STEP AT 500"},
+          Case{7000, "SCORE 7000   EVERY STEP REACHED"}}) {
+        scene.scoreManager->score = c.score;
+        ASSERT_TRUE(ButtonNamed("InGameMapButton").Press());  // opens the bar
+        EXPECT_EQ(line.text, c.expected);
+        RunFor(0.2);
+        ASSERT_TRUE(ButtonNamed("InGameMapButton").Press());  // and closes it
+        RunFor(0.2);
+    }
+}
+
 // A block one rise from the losing line: the line pulses red and the block flashes gently;
 // the rest of the field is left alone, and all is calm again once the block is gone.
 TEST_F(GameSceneTest, ABlockOneRiseFromTheLineSetsOffTheDangerWarning) {

@@ -110,6 +110,8 @@ void UiBuilder::BuildMapPanel(GameObject& hud) {
     AddImage(panel, "panel.map");
     panel.SetActive(false);
     Name("inGameMapPanel", panel);
+    Label& progress = Text("MapProgressText", &panel, {0, 4, 1040, 36}, "", 28.0f, true);
+    Name("mapProgressText", progress.gameObject());
     const auto count = static_cast<float>(content_.maps.size());
     const float slot = 1000.0f / count;
     for (std::size_t i = 0; i < content_.maps.size(); ++i) {
