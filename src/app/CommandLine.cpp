@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/StdBridge.h"
+
 namespace skyvolley {
 
 namespace {
@@ -33,7 +35,7 @@ constexpr double kMaxAdLatencySeconds = 60.0;
 std::optional<double> ParseReal(std::string_view value) {
     double number = 0.0;
     const char* end = value.data() + value.size();
-    const auto [stop, fault] = std::from_chars(value.data(), end, number);
+    const auto [stop, fault] = platform::FromChars(value.data(), end, number);
     if (value.empty() || fault != std::errc{} || stop != end || !std::isfinite(number)) {
         return std::nullopt;
     }

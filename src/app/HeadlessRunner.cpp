@@ -20,6 +20,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/StdBridge.h"
 #include "platform/TouchFeed.h"
 #include "platform/ui/UiGeometry.h"
 #include "playfield/Control.h"
@@ -90,7 +91,7 @@ std::optional<int> ParseInt32(std::string_view text) {
 std::optional<double> ParseNumber(std::string_view text) {
     double value = 0.0;
     const char* end = text.data() + text.size();
-    const auto [stop, fault] = std::from_chars(text.data(), end, value);
+    const auto [stop, fault] = platform::FromChars(text.data(), end, value);
     if (text.empty() || fault != std::errc{} || stop != end || !std::isfinite(value)) {
         return std::nullopt;
     }

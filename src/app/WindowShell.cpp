@@ -220,33 +220,47 @@ platform::ScreenMapping WindowShell::CurrentMapping() const {
                                                 static_cast<float>(height));
 }
 
-int WindowShell::Run() {
-    FramePacer pacer(FramePeriod());
-    std::string error;
-    while (true) {
-        const float frameSeconds = pacer.BeginFrame();
-        if (!PumpEvents()) {
-            platform::Log::Line("Window: closed");
-            return 0;
-        }
-        if (options_.quitAfter && pacer.Elapsed() >= *options_.quitAfter) {
-            platform::Log::Line("Window: quitting after the time asked for");
-            return 0;
-        }
-        PlayFrame(frameSeconds);
-        if (!minimised_ && pacer.DrawDue(PlayerIdle())) {
-            // Processor time, not wall time: a present that waits for the display costs nothing.
-            const std::clock_t drawStart = std::clock();
-            if (!DrawFrame(error)) {
-                platform::Log::Line("Window: " + error);
-                return 1;
-            }
-            pacer.Drawn(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(static_cast<double>(std::clock() - drawStart) /
-                                              CLOCKS_PER_SEC)));
-        }
-        pacer.EndFrame();
+FramePacer& WindowShell::Pacer() {
+    if (pacer_ == nullptr) {
+        pacer_ = std::make_unique<FramePacer>(FramePeriod());
     }
+    return *pacer_;
+}
+
+int WindowShell::Run() {
+    while (true) {
+        if (const std::optional<int> exitCode = Step()) {
+            return *exitCode;
+        }
+        Pacer().EndFrame();
+    }
+}
+
+std::optional<int> WindowShell::Step(std::optional<float> frameSeconds) {
+    FramePacer& pacer = Pacer();
+    const float realSeconds = pacer.BeginFrame();
+    if (!PumpEvents()) {
+        platform::Log::Line("Window: closed");
+        return 0;
+    }
+    if (options_.quitAfter && pacer.Elapsed() >= *options_.quitAfter) {
+        platform::Log::Line("Window: quitting after the time asked for");
+        return 0;
+    }
+    PlayFrame(frameSeconds.value_or(realSeconds));
+    if (!minimised_ && pacer.DrawDue(PlayerIdle())) {
+        // Processor time, not wall time: a present that waits for the display costs nothing.
+        const std::clock_t drawStart = std::clock();
+        std::string error;
+        if (!DrawFrame(error)) {
+            platform::Log::Line("Window: " + error);
+            return 1;
+        }
+        pacer.Drawn(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(std::clock() - drawStart) /
+                                          CLOCKS_PER_SEC)));
+    }
+    return std::nullopt;
 }
 
 void WindowShell::PlayFrame(float frameSeconds) {

@@ -16,6 +16,7 @@ namespace skyvolley {
 
 class Bot;
 class DrawingSurface;
+class FramePacer;
 class SceneRenderer;
 
 // The windowed game: a resizable portrait window, the game scene drawn into it at the
@@ -46,6 +47,12 @@ class WindowShell {
     // Runs frames until the window is closed, SDL_QUIT arrives (SDL raises it for SIGTERM and
     // SIGINT too) or the quitAfter time is up. Returns the process exit code.
     int Run();
+
+    // One frame of the windowed game: the events, the built-in player, the scene and, when one
+    // is due, the drawing. Returns the exit code once the game should end. Run() calls it in
+    // its loop; a browser, which owns the loop, calls it once per animation frame instead.
+    // frameSeconds, when given, is the frame's length in place of the real time that passed.
+    std::optional<int> Step(std::optional<float> frameSeconds = std::nullopt);
 
     // The window's side of one SDL event: touches, focus, minimising, quitting. Returns false
     // once the game should end. Works without an open window too (touches then map from the
@@ -83,7 +90,10 @@ class WindowShell {
     bool PlayerIdle() const;
     bool DrawFrame(std::string& error);
 
+    FramePacer& Pacer();
+
     Options options_;
+    std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<GameScene> game_;
     std::unique_ptr<Bot> bot_;
     SDL_Window* window_ = nullptr;

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "app/AssetDirectory.h"
+#include "app/BrowserLoop.h"
 #include "app/CommandLine.h"
 #include "app/GameContent.h"
 #include "app/HeadlessRunner.h"
@@ -230,24 +231,29 @@ int RunHeadless(const LaunchOptions& options, std::uint64_t seed, std::istream& 
 // The window keeps SDL's own SIGTERM/SIGINT handlers, which turn the signals into SDL_QUIT: the
 // frame loop then ends the way it does when the window is closed.
 int RunWindow(const LaunchOptions& options) {
-    const std::optional<skyvolley::GameContent> content = LoadGameContent(options);
+    std::optional<skyvolley::GameContent> content = LoadGameContent(options);
     if (!content) {
         return kExitFailure;
     }
-    std::string error;
     skyvolley::WindowShell::Options shellOptions;
     shellOptions.autoplay = options.autoplay;
     if (options.quitAfterSeconds) {
         shellOptions.quitAfter = std::chrono::duration<double>(*options.quitAfterSeconds);
     }
     skyvolley::SceneSwitches switches = SwitchesOf(options);
+#ifdef __EMSCRIPTEN__
+    // In a page the browser runs the frames; this returns only when the game cannot start.
+    return skyvolley::RunInBrowser(std::move(*content), switches, shellOptions);
+#else
     switches.desktopNotifications = true;  // a reminder due while playing shows on the desktop
+    std::string error;
     skyvolley::WindowShell shell(*content, switches, shellOptions);
     if (!shell.Open(error)) {
         SayError(error);
         return kExitFailure;
     }
     return shell.Run();
+#endif
 }
 
 // The asset folder beside the program, or the one --assets names; found before anything is

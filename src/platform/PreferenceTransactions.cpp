@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceSql.h"
 #include "platform/PreferenceStore.h"
+#include "platform/StoreSync.h"
 
 namespace platform {
 using namespace prefs_sql;
@@ -112,6 +113,9 @@ int PreferenceStore::RunOnFile(const std::function<void()>& change) {
         rc = Execute("COMMIT");
         failedStep_ = "committing";
         failedSystemError_ = rc == SQLITE_OK ? 0 : SystemError(db_);
+        if (rc == SQLITE_OK) {
+            StoreWritten();
+        }
     }
     if (rc != SQLITE_OK && sqlite3_get_autocommit(db_) == 0) {
         // The rollback's own result adds nothing: the change is made again in memory either way.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <coroutine>
+#include "platform/StdBridge.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
+#include "platform/StdBridge.h"
 #include "services/Analytics.h"
 #include "services/AnalyticsStore.h"
 
@@ -44,7 +45,7 @@ void FirebaseController::Start() {
     if (platform::Prefs::IsOpen() && platform::Prefs::Current().IsPersistent()) {
         file = platform::Prefs::Current().File();
     }
-    check_ = std::thread([this, file = std::move(file)] {
+    auto check = [this, file = std::move(file)] {
         DependencyStatus status = DependencyStatus::Available;
         std::string detail;
         if (file.empty()) {
@@ -60,7 +61,12 @@ void FirebaseController::Start() {
                                 StatusName(status) + " (" + detail + ")");
         }
         checkDone_.store(true);
-    });
+    };
+    if (platform::kThreadsAvailable) {
+        check_ = std::thread(std::move(check));
+    } else {
+        check();
+    }
 }
 
 void FirebaseController::OnDestroy() {

@@ -16,8 +16,8 @@ namespace platform {
 
 // The two faces every text is set in.
 struct FontFiles {
-    std::filesystem::path regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::filesystem::path bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::filesystem::path regular = SKYVOLLEY_FONTS_DIR "/DejaVuSans.ttf";
+    std::filesystem::path bold = SKYVOLLEY_FONTS_DIR "/DejaVuSans-Bold.ttf";
 };
 
 // Renders each distinct text once and keeps its texture: the key is the text, the pixel size

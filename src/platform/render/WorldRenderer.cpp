@@ -1,13 +1,13 @@
 #include "platform/render/WorldRenderer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Rigidbody.h"
 #include "platform/Scene.h"
+#include "platform/StdBridge.h"
 #include "platform/render/ClipPose.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -22,7 +22,7 @@ namespace platform {
 namespace {
 
 std::uint32_t HashOfDouble(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitCast<std::uint64_t>(value);
     return HashMix(static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32));
 }
 

@@ -1,5 +1,25 @@
 #include "platform/services/DesktopNotifier.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace platform {
+
+// A web page has no session bus: a reminder stays in the game, as on a desktop without one.
+std::unique_ptr<SessionBusNotifier> SessionBusNotifier::Connect(std::string& why) {
+    why = "a web page has no session bus";
+    return nullptr;
+}
+
+SessionBusNotifier::~SessionBusNotifier() = default;
+
+bool SessionBusNotifier::Show(const std::string&, const std::string&, const std::string&) {
+    return false;
+}
+
+}  // namespace platform
+
+#else
+
 #include <dbus/dbus.h>
 
 #include <cstdlib>
@@ -104,3 +124,5 @@ bool SessionBusNotifier::Show(const std::string& title, const std::string& text,
 }
 
 }  // namespace platform
+
+#endif  // __EMSCRIPTEN__

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/StdBridge.h"
+
 namespace platform {
 
 namespace {
@@ -39,7 +41,7 @@ std::optional<Color> ParseHexColor(std::string_view value, float baseAlpha) {
 
 std::optional<float> ParsePositiveNumber(std::string_view value) {
     float number = 0.0f;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    const auto [end, error] = FromChars(value.data(), value.data() + value.size(), number);
     if (error != std::errc{} || end != value.data() + value.size() || !(number > 0.0f) ||
         !std::isfinite(number)) {
         return std::nullopt;

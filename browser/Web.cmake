@@ -1,0 +1,19 @@
+# The browser build of the game: build/web/index.html, index.js, index.wasm and index.data.
+set_target_properties(skyvolley PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+set(SKYVOLLEY_WEB_SHELL "${CMAKE_SOURCE_DIR}/browser/shell.html")
+set_property(TARGET skyvolley APPEND PROPERTY LINK_DEPENDS "${SKYVOLLEY_WEB_SHELL}")
+target_link_options(skyvolley PRIVATE
+  "--shell-file=${SKYVOLLEY_WEB_SHELL}"
+  # The assets and the two fonts are packed into index.data at the paths the game reads: the
+  # assets beside the program, which in a page stands at the root (see AssetDirectory).
+  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+  "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@${SKYVOLLEY_FONTS_DIR}/DejaVuSans.ttf"
+  "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@${SKYVOLLEY_FONTS_DIR}/DejaVuSans-Bold.ttf"
+  "-lidbfs.js"
+  "-sALLOW_MEMORY_GROWTH=1"
+  "-sINITIAL_MEMORY=67108864"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','IDBFS']"
+  "-sEXPORTED_FUNCTIONS=['_main']"
+  # The page is small and kept legible; minifying it would need a tool Debian does not ship.
+  "-sMINIFY_HTML=0"
+  "-sENVIRONMENT=web")
