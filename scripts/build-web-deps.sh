@@ -260,7 +260,7 @@ copy_headers() {
   step "nlohmann-json and stb headers"
   cp -r /usr/include/nlohmann "$staging/include/"
   mkdir -p "$staging/include/stb"
-  cp /usr/include/stb/stb_image_write.h "$staging/include/stb/"
+  cp /usr/include/stb/stb_image_write.h /usr/include/stb/stb_image.h "$staging/include/stb/"
   # CMake packages of the header-only library, so find_package() works as on the desktop.
   mkdir -p "$staging/share/cmake"
   cp -r /usr/share/cmake/nlohmann_json "$staging/share/cmake/"

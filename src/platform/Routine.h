@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/StdBridge.h"
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/StdBridge.h"
 
 namespace platform {
 

@@ -72,7 +72,7 @@ std::from_chars_result ParseDecimal(const char* first, const char* last, Number&
     char* stop = nullptr;
     // strtof for a float: reading a double first and narrowing it could round twice.
     const Number parsed = std::is_same_v<Number, float> ? std::strtof(text.c_str(), &stop)
-                                                         : std::strtod(text.c_str(), &stop);
+                                                        : std::strtod(text.c_str(), &stop);
     const bool outOfRange = errno == ERANGE;
     if (stop != text.c_str() + text.size()) {
         return {first, std::errc::invalid_argument};

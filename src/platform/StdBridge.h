@@ -52,8 +52,9 @@ To BitCast(const From& from) noexcept {
 #endif
 }
 
-// std::from_chars for float and double: the shortest text that reads back to the same number,
-// in the fixed or scientific form, no leading '+' or space, as the standard has it.
+// std::from_chars for float and double in its general format: an optional '-', digits with an
+// optional point, an optional exponent; no leading '+' or blank, no hexadecimal. The fallback
+// reads no "inf" or "nan" words (no caller takes them).
 std::from_chars_result FromChars(const char* first, const char* last, double& value);
 std::from_chars_result FromChars(const char* first, const char* last, float& value);
 

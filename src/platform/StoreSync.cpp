@@ -10,7 +10,8 @@ void StoreWritten() {
 #ifdef __EMSCRIPTEN__
     // The page coalesces calls that come while a copy is under way into one more copy.
     EM_ASM({
-        if (Module.skyvolleyStoreWritten) Module.skyvolleyStoreWritten();
+        if (Module.skyvolleyStoreWritten)
+            Module.skyvolleyStoreWritten();
     });
 #endif
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "WebSkips.h"
 #include "app/DefaultContent.h"
 #include "app/GameContent.h"
 #include "app/TouchGestures.h"
@@ -566,6 +567,7 @@ TEST(HeadlessRunnerTest, SameSeedSameStoreSameScriptGiveTheSameBytes) {
 }
 
 TEST(HeadlessRunnerTest, SceneSwitchesReachTheGame) {
+    SKIP_IN_WEB_BUILD("it starts the game as a child process");
     skyvolley::SceneSwitches switches;
     switches.addAllCannons = true;
     RunnerSession session(1, switches);
@@ -606,6 +608,7 @@ BinaryRun RunBinary(const std::string& flags, const std::string& script) {
 }
 
 TEST(HeadlessRunnerBinaryTest, ReplaysAScriptToTheSameBytesWithOnlyJsonOnStdout) {
+    SKIP_IN_WEB_BUILD("it starts the game as a child process");
     const std::string script =
         "# a played round\ntap StartButton\nwait 1\nshoot 140\nround\nstate\nevents\n"
         "prefs\nquit\n";

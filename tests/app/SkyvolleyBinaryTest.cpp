@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "WebSkips.h"
 #include "platform/TempDir.h"
 
 extern char** environ;
@@ -158,6 +159,7 @@ class Game {
 };
 
 TEST(SkyvolleyBinaryTest, HeadlessQuitRepliesExitsZeroAndKeepsItsDataInTheDataDir) {
+    SKIP_IN_WEB_BUILD("it starts the game as a child process");
     test_support::TempDir data(kScratchPrefix);
     Game game({"--headless", "--data-dir", data.Path().string()});
     game.Send("hello there\nquit\n");
@@ -170,6 +172,7 @@ TEST(SkyvolleyBinaryTest, HeadlessQuitRepliesExitsZeroAndKeepsItsDataInTheDataDi
 }
 
 TEST(SkyvolleyBinaryTest, HeadlessReadsAScriptFileAndEndsWithIt) {
+    SKIP_IN_WEB_BUILD("it starts the game as a child process");
     test_support::TempDir data(kScratchPrefix);
     const fs::path script = data.Path() / "moves.txt";
     std::ofstream(script) << "spin\n";
@@ -179,6 +182,7 @@ TEST(SkyvolleyBinaryTest, HeadlessReadsAScriptFileAndEndsWithIt) {
 }
 
 TEST(SkyvolleyBinaryTest, SigtermWhileWaitingForACommandQuitsCleanly) {
+    SKIP_IN_WEB_BUILD("it starts the game as a child process");
     test_support::TempDir data(kScratchPrefix);
     Game game({"--headless", "--data-dir", data.Path().string()});
     game.Send("ping\n");
@@ -197,6 +201,7 @@ struct BadLaunch {
 class SkyvolleyBadLaunchTest : public ::testing::TestWithParam<BadLaunch> {};
 
 TEST_P(SkyvolleyBadLaunchTest, ExitsTwoWithOneLineNamingTheProblem) {
+    SKIP_IN_WEB_BUILD("it starts the game as a child process");
     test_support::TempDir data(kScratchPrefix);
     std::vector<std::string> arguments = GetParam().arguments;
     for (std::string& argument : arguments) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "WebSkips.h"
 #include "app/DefaultContent.h"
 #include "app/GameContent.h"
 #include "app/XvfbSession.h"
@@ -279,6 +280,7 @@ int StoredInt(const fs::path& dataDir, const std::string& key) {
 class RealWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        SKIP_IN_WEB_BUILD("it starts the game and Xvfb as child processes");
         if (!test_support::XvfbServer::Program()) {
             GTEST_SKIP() << "Xvfb is not installed (./check installs it): no real window test";
         }
@@ -369,6 +371,7 @@ TEST_F(RealWindowTest, SigtermDuringPlayQuitsCleanlyAndKeepsWhatWasPlayed) {
 }
 
 TEST(WindowWithoutDisplayTest, SaysSoAndFailsInsteadOfPlayingInNoWindow) {
+    SKIP_IN_WEB_BUILD("it starts the game and Xvfb as child processes");
     test_support::TempDir scratch;
     const auto environment = test_support::EnvironmentWith(
         {{"SDL_AUDIODRIVER", "dummy"}}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});

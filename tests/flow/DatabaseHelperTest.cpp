@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "WebSkips.h"
 #include "platform/PreferenceStore.h"
 #include "platform/TempPrefs.h"
 
@@ -334,6 +335,7 @@ int RunWriterAndKill(const std::filesystem::path& dir, int killAfter) {
 }
 
 TEST(DatabaseHelperCrashTest, AKilledWriterLosesAtMostTheWriteInFlight) {
+    SKIP_IN_WEB_BUILD("it forks a writer process");
     for (int killAfter : {150, 320, 475}) {
         SCOPED_TRACE("killed after " + std::to_string(killAfter) + " writes");
         test_support::TempPrefs prefs;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "WebSkips.h"
 #include "platform/Log.h"
 
 namespace {
@@ -161,6 +162,7 @@ TEST(LocalizationTest, LanguageFollowsTheFirstLocaleWithTexts) {
 }
 
 TEST(LocalizationTest, DetectsTurkishFromTheEnvironment) {
+    SKIP_IN_WEB_BUILD("in a page the languages come from the browser, not from LANG");
     // SDL reads LANG and LANGUAGE on Linux; the test sets both and puts them back afterwards.
     struct SavedVariable {
         const char* name;

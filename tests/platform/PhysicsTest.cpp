@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "platform/PhysicsWorld.h"
 #include "platform/Rigidbody.h"
 #include "platform/Scene.h"
+#include "platform/StdBridge.h"
 #include "platform/Time.h"
 
 namespace {
@@ -632,7 +632,8 @@ TEST(PhysicsWorldTest, SameSceneAndInputsGiveTheSameResultToTheBit) {
     const std::vector<float> second = RunField();
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(first[i]), std::bit_cast<std::uint32_t>(second[i]))
+        EXPECT_EQ(platform::BitCast<std::uint32_t>(first[i]),
+                  platform::BitCast<std::uint32_t>(second[i]))
             << "value " << i;
     }
 }

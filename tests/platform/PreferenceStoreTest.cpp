@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "WebSkips.h"
 #include "platform/DataDirectory.h"
 #include "platform/TempPrefs.h"
 
@@ -392,6 +393,8 @@ TEST(DataDirectoryTest, OverrideThatIsAFileIsRefused) {
 }
 
 TEST(DataDirectoryTest, DefaultIsTheUsersAppFolder) {
+    SKIP_IN_WEB_BUILD(
+        "in a page SDL keeps the folder in its own file system, not under XDG_DATA_HOME");
     TempDir root;
     const char* previous = getenv("XDG_DATA_HOME");
     const std::optional<std::string> saved =

@@ -17,8 +17,11 @@ class TempDir {
   public:
     // The prefix names the folder so that one left behind by a crash shows which test made it.
     explicit TempDir(std::string_view prefix = "skyvolley-test") {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        // The count keeps folders made within one clock tick apart: mkdtemp draws its letters
+        // from the clock, which under node (the web build's tests) ticks in whole milliseconds.
+        static int made = 0;
+        const std::string name = std::string(prefix) + "-" + std::to_string(++made) + "-XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / name).string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed for " + pattern);
         }

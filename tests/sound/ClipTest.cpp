@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "WebSkips.h"
 #include "app/DefaultContent.h"
 #include "sound/ClipLoudness.h"
 #include "sound/SoundSources.h"
@@ -93,12 +94,16 @@ std::vector<std::string> LoudnessOutliers(const std::map<std::string, double>& l
 class ClipTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        SKIP_IN_WEB_BUILD("SDL's dummy sound device needs a thread, which the web build has not");
         ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024), 0) << Mix_GetError();
         Uint16 format = 0;
         ASSERT_EQ(Mix_QuerySpec(&rate_, &format, &channels_), 1) << Mix_GetError();
         ASSERT_EQ(format, AUDIO_F32SYS);
+    }
+    void SetUp() override {
+        SKIP_IN_WEB_BUILD("SDL's dummy sound device needs a thread, which the web build has not");
     }
     static void TearDownTestSuite() {
         Mix_CloseAudio();
