@@ -15,6 +15,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "playfield/Control.h"
 
 namespace skyvolley {
 
@@ -137,6 +138,23 @@ EMSCRIPTEN_KEEPALIVE const char* skyvolley_state() {
     reply.update(skyvolley::DescribeState(browserGame->shell->game()));
     browserGame->reply = reply.dump();
     return browserGame->reply.c_str();
+}
+
+// For the frame-rate measurement (bench/web-fps.mjs): the next volley fires `balls` balls, as
+// after that many pickups, one every `reloadSeconds` of game time, so that a steady stream of
+// balls stays in the air. Only between volleys.
+EMSCRIPTEN_KEEPALIVE const char* skyvolley_bench_balls(int balls, float reloadSeconds) {
+    using skyvolley::browserGame;
+    skyvolley::Control* aiming =
+        browserGame != nullptr ? browserGame->shell->game().control : nullptr;
+    if (aiming == nullptr || !aiming->canShoot || balls < 1 || !(reloadSeconds > 0.0f)) {
+        return "{\"ok\":false,\"error\":\"no volley to set up now\"}";
+    }
+    aiming->countOfBalls = balls;
+    aiming->reloadTime = reloadSeconds;
+    aiming->UpdateBalls();
+    aiming->UpdateBallCounterText();
+    return skyvolley::Reply({{"ok", true}, {"balls", balls}});
 }
 
 // Where the control bound to `name` sits, in reference pixels, or why it cannot be tapped.

@@ -94,6 +94,16 @@ class PagePlayer {
     });
   }
 
+  // A tap of a real finger (touch events, not the mouse) on a control.
+  async fingerTap(name) {
+    const control = await this.hook(`control(${JSON.stringify(name)})`);
+    const point = [{ x: control.x * this.scale, y: control.y * this.scale, id: 1 }];
+    await this.page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+    await this.frames(2);
+    await this.page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await this.frames(1);
+  }
+
   async play(line) {
     const words = line.split(/\s+/);
     if (words[0] === 'tap') {
@@ -178,11 +188,18 @@ async function main() {
       }
     });
 
-    await check('the coin balance and the high score survive a reload', async () => {
+    await check('focus loss pauses, a finger resumes, and the balances survive a reload', async () => {
       // The round ends and its score becomes the high score, written to the store.
       await player.frames(60 * 20);
       before = await player.hook('status()');
       if (!(before.highScore > 0)) throw new Error(`no high score was set: ${JSON.stringify(before)}`);
+      // A tab that loses the focus pauses the game, as the window does; a finger resumes it.
+      await page.evaluate("window.dispatchEvent(new FocusEvent('blur'))");
+      await player.frames(1);
+      if (!(await player.hook('state()')).gamePaused) throw new Error('losing the focus did not pause the game');
+      await player.fingerTap('ResumeButton');
+      await player.frames(60);
+      if ((await player.hook('state()')).gamePaused) throw new Error('a finger on resume did not resume the game');
       // The mark goes with the old document, so the wait below sees the reloaded one only.
       await page.evaluate('window.skyvolleyOldDocument = true');
       await page.send('Page.reload');
