@@ -166,9 +166,17 @@ async function main() {
     let before;
 
     let desktop;
-    await check('a volley fired through the page leaves the game as the desktop runner leaves it', async () => {
+    await check('sound starts with the first tap, and a volley fired through the page leaves the game as the desktop runner leaves it', async () => {
       await player.frames(1);  // the runner's first frame, run before it reads a command
+      const soundState = "(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'";
+      const soundBefore = await page.evaluate(soundState);
       for (const line of scriptLines()) await player.play(line);
+      const soundAfter = await page.evaluate(soundState);
+      if (soundBefore === 'none' && soundAfter === 'none') {
+        console.log('[ NOTE ] the game opened no sound device, so the start of sound is not checked');
+      } else if (soundBefore !== 'suspended' || soundAfter !== 'running') {
+        throw new Error(`sound was ${soundBefore} before the first tap and ${soundAfter} after it`);
+      }
       desktop = desktopReference(work);
       const { ok, ...state } = await player.hook('state()');
       const difference = firstDifference(state, desktop.state);
@@ -213,7 +221,7 @@ async function main() {
 
     await check('a second tab of the game is refused with a message', async () => {
       const second = await browser.newPage(`${origin}/index.html`);
-      await waitFor(second, "document.getElementById('message').textContent.includes('already open')",
+      await waitFor(second, "(document.getElementById('message')?.textContent || '').includes('already open')",
         30, 'the refusal message');
       const started = await second.evaluate('Boolean(window.Module && Module.calledRun)');
       if (started) throw new Error('the second tab started the game as well');

@@ -120,7 +120,8 @@ export async function launchChromium() {
   const args = [
     '--headless=new', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+    // Sound plays into nothing, and only after a gesture, as for a player.
+    '--mute-audio',
     // WebGL screenshots come out black in headless mode without Chromium's software GL.
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     // Animation frames keep their pace in a page nobody looks at.
