@@ -16,4 +16,7 @@ target_link_options(skyvolley PRIVATE
   "-sEXPORTED_FUNCTIONS=['_main']"
   # The page is small and kept legible; minifying it would need a tool Debian does not ship.
   "-sMINIFY_HTML=0"
+  # JavaScript helpers SDL's sound driver calls, which Emscripten includes only when asked. The
+  # names start with '$', which make and the shell would eat: they come from a file.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/browser/sdl-library-functions.json"
   "-sENVIRONMENT=web")

@@ -435,6 +435,7 @@ TEST(HeadlessRunnerTest, EventsListTheAnalyticsEventsWithoutTimes) {
 // The sounds of a game as the player meets them, through the real mixer (dummy driver).
 class HeadlessRunnerSoundTest : public ::testing::Test {
   protected:
+    void SetUp() override { SKIP_WITHOUT_MIXER(); }
     std::vector<ReplyJson> Played(std::string_view source) {
         std::vector<ReplyJson> found;
         for (const ReplyJson& play : last_["sounds"]) {

@@ -233,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkyvolleyBinaryTest, ASecondCopyOnTheSameSaveIsRefusedUnlessSharingIsAllowed) {
+    SKIP_IN_WEB_BUILD("it starts copies of the game as child processes");
     test_support::TempDir data(kScratchPrefix);
     Game first({"--headless", "--data-dir", data.Path().string()});
     first.Send("ping\n");

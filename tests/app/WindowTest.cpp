@@ -154,6 +154,7 @@ TEST_F(WindowShellTest, LosingFocusOutsideAGameInPlayPausesNothing) {
 class WindowSoundTest : public WindowShellTest {
   protected:
     void SetUp() override {
+        SKIP_WITHOUT_MIXER();
         mixer_.emplace();
         WindowShellTest::SetUp();
     }

@@ -356,6 +356,7 @@ TEST(DatabaseHelperCrashTest, AKilledWriterLosesAtMostTheWriteInFlight) {
 // Two copies of the game credit coins to one save at the same moment (a second copy is only
 // allowed with --allow-shared-data): every credit and every launch ends up in the store.
 TEST(DatabaseHelperConcurrencyTest, TwoProcessesCreditingAtOnceLoseNothing) {
+    SKIP_IN_WEB_BUILD("it starts writer processes");
     constexpr int kCoinsEach = 400;
     test_support::TempPrefs prefs;
     DatabaseHelper::CheckFirstLogin();

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "WebSkips.h"
 #include "platform/DataDirectory.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -64,7 +65,8 @@ void DropPrivileges() {
     }
 }
 
-void RunCase(const StoreCondition& condition, const fs::path& scratch) {
+// Unused where there are no death tests (the web build).
+[[maybe_unused]] void RunCase(const StoreCondition& condition, const fs::path& scratch) {
     DropPrivileges();
     // A folder of the child's own, whose permissions it may change.
     const fs::path dir = scratch / "data";
@@ -84,7 +86,10 @@ void RunCase(const StoreCondition& condition, const fs::path& scratch) {
     }
 
     CHILD_EXPECT(store.GetInt("Coin") == (condition.savedValuesShow ? kSavedCoins : 0));
-    const bool stored = store.SetString("padding", kLargeText) & store.SetInt("Coin", 110);
+    // Both writes are made, whatever the first one answers.
+    const bool paddingStored = store.SetString("padding", kLargeText);
+    const bool coinStored = store.SetInt("Coin", 110);
+    const bool stored = paddingStored && coinStored;
     CHILD_EXPECT(!stored);
     CHILD_EXPECT(store.GetInt("Coin") == 110);
     CHILD_EXPECT(store.GetString("padding") == kLargeText);
@@ -163,11 +168,15 @@ const StoreCondition kConditions[] = {
 class UnsavableStoreTest : public ::testing::TestWithParam<StoreCondition> {};
 
 TEST_P(UnsavableStoreTest, ShowsTheSavedValuesKeepsChangesInMemoryAndSaysWhy) {
+#if GTEST_HAS_DEATH_TEST
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     test_support::TempDir dir("skyvolley-unsavable");
     // The unprivileged child makes its files here.
     fs::permissions(dir.Path(), fs::perms::all);
     EXPECT_EXIT(RunCase(GetParam(), dir.Path()), ::testing::ExitedWithCode(0), "");
+#else
+    SKIP_IN_WEB_BUILD("it runs each case in a child process");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, UnsavableStoreTest, ::testing::ValuesIn(kConditions),

@@ -49,6 +49,7 @@ class AudioPlaybackTest : public ::testing::Test {
         return Mix_VolumeChunk(source.clip()->sample(), -1);
     }
     bool Sounding(SoundSource source) const { return audio.Source(source).isPlaying(); }
+    void SetUp() override { SKIP_WITHOUT_MIXER(); }
 
     test_support::MixerSession mixer;
     test_support::TempPrefs prefs;
@@ -163,6 +164,7 @@ TEST_F(AudioPlaybackTest, ASuspendedMixerIsSilentAndComesBackAsTheGameLeftIt) {
 }
 
 TEST(SoundBankTest, AClipThatDoesNotLoadLeavesOnlyItsSourceSilentAndSaysWhy) {
+    SKIP_WITHOUT_MIXER();
     test_support::MixerSession mixer;
     test_support::TempPrefs prefs;
     test_support::TempDir folder;
