@@ -251,6 +251,7 @@ TEST_P(BehindTheBackTest, ChangeByAnotherConnectionIsSeen) {
 }
 
 TEST_P(BehindTheBackTest, ChangeByAnotherProcessIsSeen) {
+    SKIP_IN_WEB_BUILD("it forks the process that changes the store");
     ReadTwice();
     const std::string file = prefs.File().string();
     const pid_t child = fork();
