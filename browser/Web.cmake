@@ -13,7 +13,9 @@ target_link_options(skyvolley PRIVATE
   "-sALLOW_MEMORY_GROWTH=1"
   "-sINITIAL_MEMORY=67108864"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','IDBFS']"
-  "-sEXPORTED_FUNCTIONS=['_main']"
+  # htons and ntohs: Emscripten's socket emulation (the connectivity check) calls them from
+  # JavaScript and fails to link unless they are exported.
+  "-sEXPORTED_FUNCTIONS=['_main','_htons','_ntohs']"
   # The page is small and kept legible; minifying it would need a tool Debian does not ship.
   "-sMINIFY_HTML=0"
   # JavaScript helpers SDL's sound driver calls, which Emscripten includes only when asked. The

@@ -10,7 +10,10 @@ std::unique_ptr<SessionBusNotifier> SessionBusNotifier::Connect(std::string& why
     return nullptr;
 }
 
-SessionBusNotifier::~SessionBusNotifier() = default;
+// Never made here, so it holds no connection to close.
+SessionBusNotifier::~SessionBusNotifier() {
+    static_cast<void>(connection_);
+}
 
 bool SessionBusNotifier::Show(const std::string&, const std::string&, const std::string&) {
     return false;

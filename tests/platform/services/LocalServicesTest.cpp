@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "WebSkips.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/LocalGameService.h"
 #include "platform/services/LocalNotificationScheduler.h"
@@ -316,6 +317,7 @@ TEST_F(ServiceTablesTest, AFailedRequestHandsOutNoTicket) {
 }
 
 TEST(NetworkReachabilityTest, AnUpNonLoopbackInterfaceWithAnAddressMeansALocalNetwork) {
+    SKIP_IN_WEB_BUILD("a page has no network interfaces to list");
     const NetworkInterface loopback{"lo", true, true, true};
     const NetworkInterface wired{"eth0", true, false, true};
     const NetworkInterface down{"wlan0", false, false, true};
