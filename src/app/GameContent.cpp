@@ -1,9 +1,12 @@
 #include "app/GameContent.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
+
+#include "platform/Time.h"
 
 namespace skyvolley {
 
@@ -149,6 +152,7 @@ GameRules ReadRules(Section in) {
     }
     in.Read("otherDifficulty", rules.otherDifficulty);
     in.Read("gemOdds", rules.gemOdds.weights);
+    in.Read("skillPrices", rules.skillPrices);
     in.Finish();
     return rules;
 }
@@ -168,6 +172,28 @@ GameContent::CannonEntry ReadCannon(Section in) {
     in.Read("fireSound", cannon.fireSound);
     in.Finish();
     return cannon;
+}
+
+// What a cannon entry must hold for buying and firing to work: a price that gives gems back or
+// a ball that never leaves the barrel would break the economy or the round.
+std::string ValidateCannons(const std::vector<GameContent::CannonEntry>& cannons) {
+    for (std::size_t i = 0; i < cannons.size(); ++i) {
+        const GameContent::CannonEntry& cannon = cannons[i];
+        const std::string which = "cannon " + std::to_string(cannon.id);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (cannons[j].id == cannon.id) {
+                return which + " is listed twice";
+            }
+        }
+        if (cannon.priceGem1 < 0 || cannon.priceGem2 < 0 || cannon.priceGem3 < 0 ||
+            cannon.priceGem4 < 0) {
+            return which + ": prices must be 0 or more";
+        }
+        if (cannon.damage < 1 || !(cannon.bulletSpeed > 0.0f)) {
+            return which + ": damage must be 1 or more and bulletSpeed positive";
+        }
+    }
+    return {};
 }
 
 GameContent::MapStepEntry ReadMapStep(Section in) {
@@ -206,6 +232,11 @@ std::string ValidateRules(const GameRules& rules) {
             return "rules.gemOdds: odds cannot be negative";
         }
     }
+    for (const int price : rules.skillPrices) {
+        if (price < 0) {
+            return "rules.skillPrices: a price cannot be negative";
+        }
+    }
     if (rules.gemOdds.Total() <= 0) {
         return "rules.gemOdds: at least one gem kind needs odds above 0";
     }
@@ -224,6 +255,9 @@ std::string Validate(const GameContent& content) {
         return "field.slotXs must list at least one slot";
     if (content.cannons.empty())
         return "cannons must hold at least one cannon";
+    if (std::string problem = ValidateCannons(content.cannons); !problem.empty()) {
+        return problem;
+    }
     if (std::string problem = ValidateRules(content.rules); !problem.empty()) {
         return problem;
     }
@@ -261,6 +295,14 @@ GameContent Parse(const json& document) {
 }
 
 }  // namespace
+
+float GameContent::LaunchSpeed(const CannonEntry& cannon) const {
+    return cannon.bulletSpeed * platform::Time::kFixedDeltaTime / field.ballMass;
+}
+
+float GameContent::BallSpeedCap(const CannonEntry& cannon) const {
+    return std::max(rules.maxVelocity, LaunchSpeed(cannon));
+}
 
 std::filesystem::path GameContent::ContentFile(const std::filesystem::path& assets) {
     return assets / "content" / "game.json";

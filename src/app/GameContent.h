@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -61,6 +62,12 @@ struct GameContent {
     GameRules rules;
     std::vector<CannonEntry> cannons;
     std::vector<MapStepEntry> maps;
+
+    // The speed a cannon's ball leaves the barrel at: its push is a force for one fixed step.
+    float LaunchSpeed(const CannonEntry& cannon) const;
+    // A ball is never slowed below its own launch speed, so every cannon's balls fly at their
+    // own speed; below that the field's common cap holds.
+    float BallSpeedCap(const CannonEntry& cannon) const;
 
     // The asset folder the content came from; the string tables and sounds are read from it.
     std::filesystem::path assets;

@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/References.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Button.h"
@@ -32,10 +33,12 @@
 #include "playfield/EndLine.h"
 #include "playfield/ObjectDestroyer.h"
 #include "playfield/Spawner.h"
+#include "progression/CameraShake.h"
 #include "progression/Cannon.h"
 #include "progression/CannonController.h"
 #include "progression/MapManager.h"
 #include "progression/ScoreManager.h"
+#include "progression/ShopController.h"
 #include "progression/SkillManager.h"
 #include "progression/SkinManager.h"
 #include "services/AdManager.h"
@@ -74,6 +77,11 @@ constexpr float kWallOverhang = 1.0f;
 // The catcher reaches past both walls.
 constexpr float kCatcherOverhang = 1.0f;
 constexpr float kLaserThickness = 0.06f;
+
+// How long each skill's burst plays before it is removed.
+constexpr float kSkill1EffectSeconds = 1.2f;
+constexpr float kSkill2EffectSeconds = 0.8f;
+constexpr float kSkill4EffectSeconds = 0.8f;
 
 // Each map's blocks have their own tint over the band material; the list repeats for more maps.
 constexpr std::array<Color, 5> kMapBlockTints{
@@ -256,7 +264,9 @@ void GameScene::Build(const SceneSwitches& switches) {
     BuildField();
 
     const UiLayout layout =
-        UiLayout::Build(scene_, content_, {gameManager, control, playGames, rewardButton});
+        UiLayout::Build(scene_, content_,
+                        {gameManager, control, playGames, rewardButton, cannonController,
+                         shopController, skillManager});
     uiElements.insert(layout.elements().begin(), layout.elements().end());
     dialog = &platform::ModalDialog::Create(scene_);
 
@@ -264,6 +274,8 @@ void GameScene::Build(const SceneSwitches& switches) {
     WirePlayField(layout);
     WireProgression(layout);
     WireServices();
+    WireShop(layout);
+    WireSkills(layout);
     RequireEveryReference(scene_);
 }
 
@@ -289,7 +301,6 @@ void GameScene::BuildPivot() {
 
     GameObject& catalogueObject = scene_.CreateObject("Cannons", pivot);
     cannonController = &catalogueObject.AddComponent<CannonController>();
-    const platform::Template muzzle = templates::MuzzleEffect();
     for (const GameContent::CannonEntry& entry : content_.cannons) {
         GameObject& cannonObject =
             scene_.CreateObject("Cannon" + std::to_string(entry.id), &catalogueObject);
@@ -306,8 +317,8 @@ void GameScene::BuildPivot() {
         cannon.CannonPriceGem3 = entry.priceGem3;
         cannon.CannonPriceGem4 = entry.priceGem4;
         cannon.CannonBulletSpeed = entry.bulletSpeed;
-        cannon.CannonFireEffect = muzzle;
-        cannon.CannonBullet = templates::Ball(content_.field, content_.rules, entry.ball);
+        cannon.CannonFireEffect = templates::MuzzleEffect(entry.fireEffect);
+        cannon.CannonBullet = templates::Ball(content_, entry);
         cannon.CannonFireSound = entry.fireSound;
         cannonController->cannons.push_back(&cannon);
     }
@@ -337,6 +348,9 @@ void GameScene::BuildManagers() {
     scoreManager = &Single<ScoreManager>(scene_, "ScoreManager");
     skinManager = &Single<SkinManager>(scene_, "SkinManager");
     skillManager = &Single<SkillManager>(scene_, "SkillManager");
+    shopController = &Single<ShopController>(scene_, "ShopController");
+    cameraShake = &Single<CameraShake>(scene_, "MainCamera");
+    directionalLight = &Single<platform::Light>(scene_, "DirectionalLight");
     mapManager = &Single<MapManager>(scene_, "MapManager");
     spawner = &Single<Spawner>(scene_, "Spawner");
     colorManager = &Single<ColorManager>(scene_, "ColorManager");
@@ -500,6 +514,7 @@ void GameScene::WirePlayField(const UiLayout& ui) {
     aiming.fixInGameSkillButtonSprite = gameManager->skillPanelButtonSprites[0];
     aiming.fixInGameMapButtonSprite = gameManager->mapPanelButtonSprites[0];
     aiming.audioManager = audioManager;
+    aiming.ui = ui_.get();
 
     std::size_t mapIndex = 0;
     for (const GameContent::MapStepEntry& step : content_.maps) {
@@ -564,14 +579,62 @@ void GameScene::WireProgression(const UiLayout& ui) {
     maps.backgroundImage = &ui.Element("gameBackgroundImage");
     maps.flashEffect = &ui.Get<platform::FaderGroup>("flashEffect");
     maps.progressText = &ui.Get<platform::Label>("mapProgressText");
+}
 
+void GameScene::WireShop(const UiLayout& ui) {
     cannonController->BallImageBg = &ui.Element("BallImageBg");
+    cannonController->modalDialog = dialog;
+    cannonController->localization = &localization_;
 
     SkinManager& shop = *skinManager;
+    for (const ShopSlotElements& slot : ui.shopSlots()) {
+        shop.lockedSkinImages.push_back(slot.locked);
+        shop.requiredGem1s.push_back(slot.priceMarks[0]);
+        shop.requiredGem2s.push_back(slot.priceMarks[1]);
+        shop.requiredGem3s.push_back(slot.priceMarks[2]);
+        shop.requiredGem4s.push_back(slot.priceMarks[3]);
+        shop.ownedSkinImages.push_back(slot.owned);
+        shop.activeSkinImages.push_back(slot.active);
+    }
     shop.notEnoughTokensText = &ui.Element("notEnoughTokensText");
     shop.readyForBuyCountImage = &ui.Element("readyForBuyCountImage");
     shop.readyForBuyCountText = &ui.Get<platform::Label>("readyForBuyCountText");
     shop.localization = &localization_;
+}
+
+void GameScene::WireSkills(const UiLayout& ui) {
+    SkillManager& skills = *skillManager;
+    skills.gameManager = gameManager;
+    skills.scoreManager = scoreManager;
+    skills.cannonController = cannonController;
+    skills.audioManager = audioManager;
+    skills.directionalLight = directionalLight;
+    skills.cameraShake = cameraShake;
+    skills.objectDestroyer = objectDestroyer;
+    // Skill 1's strike covers the field; skill 2's burst marks where its ball drops in.
+    const float fieldWidth = 2.0f * content_.field.wallX;
+    skills.skill1Particle = templates::SkillEffect("skill1", kSkill1EffectSeconds, fieldWidth);
+    skills.skill2Particle = templates::SkillEffect("skill2", kSkill2EffectSeconds, 2.0f);
+    skills.skill4Particle = templates::SkillEffect("skill4", kSkill4EffectSeconds, 1.0f);
+    skills.bulletSkill2 = templates::SkillBall(content_);
+    skills.skillButton = &ui.Get<platform::Button>("inGameSkillsButton");
+    skills.skill1Button = &ui.Get<platform::Button>("skill1Button");
+    skills.skill2Button = &ui.Get<platform::Button>("skill2Button");
+    skills.skill3Button = &ui.Get<platform::Button>("skill3Button");
+    skills.skill4Button = &ui.Get<platform::Button>("skill4Button");
+    skills.skill1PriceUI = &ui.Element("skill1PriceUI");
+    skills.skill2PriceUI = &ui.Element("skill2PriceUI");
+    skills.skill3PriceUI = &ui.Element("skill3PriceUI");
+    skills.skill4PriceUI = &ui.Element("skill4PriceUI");
+    skills.skill1WatchAdUI = &ui.Element("skill1WatchAdUI");
+    skills.skill2WatchAdUI = &ui.Element("skill2WatchAdUI");
+    skills.skill3WatchAdUI = &ui.Element("skill3WatchAdUI");
+    skills.skill4WatchAdUI = &ui.Element("skill4WatchAdUI");
+    skills.Skill1Price = content_.rules.skillPrices[0];
+    skills.Skill2Price = content_.rules.skillPrices[1];
+    skills.Skill3Price = content_.rules.skillPrices[2];
+    skills.Skill4Price = content_.rules.skillPrices[3];
+    skills.adManager = adManager;
 }
 
 }  // namespace skyvolley

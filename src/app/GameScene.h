@@ -17,6 +17,7 @@
 #include "platform/services/LocalServices.h"
 
 namespace platform {
+class Light;
 class ModalDialog;
 class UiSystem;
 }  // namespace platform
@@ -27,6 +28,7 @@ class AdManager;
 class AnimationManager;
 class AudioManager;
 class BackgroundTaskManager;
+class CameraShake;
 class CannonController;
 class ColorManager;
 class Control;
@@ -39,6 +41,7 @@ class ObjectDestroyer;
 class PlayGames;
 class RewardButton;
 class ScoreManager;
+class ShopController;
 class SkillManager;
 class SkinManager;
 class Spawner;
@@ -117,6 +120,11 @@ class GameScene {
     ColorManager* colorManager = nullptr;
     SkinManager* skinManager = nullptr;
     SkillManager* skillManager = nullptr;
+    ShopController* shopController = nullptr;
+    // The view: the renderer offsets the field by the camera object's local position, so its
+    // shake moves the field on screen.
+    CameraShake* cameraShake = nullptr;
+    platform::Light* directionalLight = nullptr;
     AudioManager* audioManager = nullptr;
     AdManager* adManager = nullptr;
     PlayGames* playGames = nullptr;
@@ -155,6 +163,8 @@ class GameScene {
     void BuildServices(const SceneSwitches& switches);
     void WireServices();
     void PassTouchesToServiceScreen();
+    void WireShop(const UiLayout& layout);
+    void WireSkills(const UiLayout& layout);
 
     GameContent content_;
     platform::Localization localization_;  // outlives the components that read it

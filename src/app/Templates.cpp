@@ -105,12 +105,21 @@ Template BurstEffect() {
     return Effect("BurstEffect", "burst", kBurstEffectSeconds);
 }
 
-Template MuzzleEffect() {
-    return Effect("MuzzleEffect", "muzzle", kMuzzleEffectSeconds);
+Template MuzzleEffect(const std::string& effect) {
+    return Effect("MuzzleEffect", effect, kMuzzleEffectSeconds);
 }
 
 Template SelectEffect() {
     return Effect("SelectEffect", "select", kSelectEffectSeconds);
+}
+
+Template SkillEffect(const std::string& effect, float seconds, float scale) {
+    const Template burst = Effect("SkillEffect", effect, seconds);
+    return [burst, scale](Scene& scene) -> GameObject& {
+        GameObject& object = burst(scene);
+        object.SetLocalScale(Uniform(scale));
+        return object;
+    };
 }
 
 Template Block(const GameContent::Field& field, const GameRules& rules, const BlockLook& look) {
@@ -194,9 +203,12 @@ Template Pickup(const GameContent::Field& field, const GameRules& rules) {
     };
 }
 
-Template Ball(const GameContent::Field& field, const GameRules& rules,
-              const std::string& material) {
-    return BallOf("Bullet", material, field, rules.maxVelocity);
+Template Ball(const GameContent& content, const GameContent::CannonEntry& cannon) {
+    return BallOf("Bullet", cannon.ball, content.field, content.BallSpeedCap(cannon));
+}
+
+Template SkillBall(const GameContent& content) {
+    return BallOf("SkillBullet", "ball.skill", content.field, content.rules.maxVelocity);
 }
 
 Template ExtraBall(const GameContent::Field& field, const GameRules& rules) {

@@ -40,10 +40,13 @@ namespace templates {
 void MakeFieldSurface(platform::Collider& collider, const GameContent::Field& field);
 
 // Short-lived particle bursts, destroyed by whoever creates them.
-platform::Template HitEffect();     // a ball hitting a block
-platform::Template BurstEffect();   // a block bursting
-platform::Template MuzzleEffect();  // a cannon firing
-platform::Template SelectEffect();  // a cannon bought or selected
+platform::Template HitEffect();                              // a ball hitting a block
+platform::Template BurstEffect();                            // a block bursting
+platform::Template MuzzleEffect(const std::string& effect);  // a cannon firing
+platform::Template SelectEffect();                           // a cannon bought or selected
+// A skill's burst ("skill1", "skill2", "skill4"), played for `seconds` at a size of `scale`
+// units.
+platform::Template SkillEffect(const std::string& effect, float seconds, float scale);
 
 // A numbered block of one map: a root that moves and plays "DamagedAnim", and a child tagged
 // "Obstacle" with the block, its collider, its look and its HP label.
@@ -52,9 +55,10 @@ platform::Template Block(const GameContent::Field& field, const GameRules& rules
 platform::Template CoinChest(const GameContent::Field& field);
 platform::Template Pickup(const GameContent::Field& field, const GameRules& rules);
 
-// The ball a cannon fires ("Bullet") and the extra ball a pickup launches ("PlusBullet").
-platform::Template Ball(const GameContent::Field& field, const GameRules& rules,
-                        const std::string& material);
+// The ball a cannon fires ("Bullet"), capped at that cannon's own speed cap, the extra ball a
+// pickup launches ("PlusBullet") and skill 2's ball ("SkillBullet").
+platform::Template Ball(const GameContent& content, const GameContent::CannonEntry& cannon);
+platform::Template SkillBall(const GameContent& content);
 platform::Template ExtraBall(const GameContent::Field& field, const GameRules& rules);
 
 // Flying pickups: a coin on its way to the coin counter, a gem of kind 1 to 4 on its way to

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,11 +14,14 @@
 
 namespace skyvolley {
 
+class CannonController;
 class Control;
 class GameManager;
 class MapStep;
 class PlayGames;
 class RewardButton;
+class ShopController;
+class SkillManager;
 
 // Where the play field appears on the 1080 x 1920 reference screen: the view is centred on
 // the field's viewCenter at pixelsPerUnit, screen y running downwards.
@@ -30,6 +34,19 @@ struct UiBindings {
     Control* control = nullptr;
     PlayGames* playGames = nullptr;
     RewardButton* rewardButton = nullptr;
+    CannonController* cannons = nullptr;
+    ShopController* gemExchange = nullptr;
+    SkillManager* skills = nullptr;
+};
+
+// One slot of the cannon shop: its locked look (named "<id>LockedImage"), the price marks of
+// gem kinds 1 to 4 whose pictures tell covered from not covered, the owned marker and the mark
+// of the cannon in use.
+struct ShopSlotElements {
+    platform::GameObject* locked = nullptr;
+    std::array<platform::GameObject*, 4> priceMarks{};
+    platform::GameObject* owned = nullptr;
+    platform::GameObject* active = nullptr;
 };
 
 // The whole user interface as objects with interface components, laid out in reference
@@ -55,6 +72,8 @@ class UiLayout {
 
     // The steps of the map panel's bar, in the order of the content's map steps.
     const std::vector<MapStep*>& mapSteps() const { return mapSteps_; }
+    // The cannon shop's slots, in the catalogue's order.
+    const std::vector<ShopSlotElements>& shopSlots() const { return shopSlots_; }
 
   private:
     friend class UiBuilder;
@@ -65,6 +84,7 @@ class UiLayout {
 
     std::map<std::string, platform::GameObject*> elements_;
     std::vector<MapStep*> mapSteps_;
+    std::vector<ShopSlotElements> shopSlots_;
 };
 
 template <class T>

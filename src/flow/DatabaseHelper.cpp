@@ -12,6 +12,7 @@
 #include "flow/GameRules.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "progression/Cannon.h"
 
 namespace skyvolley {
 namespace {
@@ -314,6 +315,84 @@ void DatabaseHelper::IncrementSessionCount() {
 }
 int DatabaseHelper::GetSessionCount() {
     return Prefs::GetInt(kSessionCountKey, 0);
+}
+
+// ---- cannon buying ----
+
+namespace {
+
+// The gem balance of kind 1 to 4 against the cannon's price in that kind.
+bool Covers(const UserModel& record, const Cannon& cannon, int gemKind) {
+    switch (gemKind) {
+        case 1:
+            return record.Gem1 >= cannon.CannonPriceGem1;
+        case 2:
+            return record.Gem2 >= cannon.CannonPriceGem2;
+        case 3:
+            return record.Gem3 >= cannon.CannonPriceGem3;
+        case 4:
+            return record.Gem4 >= cannon.CannonPriceGem4;
+        default:
+            return false;
+    }
+}
+
+bool CoversAll(const UserModel& record, const Cannon& cannon) {
+    return Covers(record, cannon, 1) && Covers(record, cannon, 2) && Covers(record, cannon, 3) &&
+           Covers(record, cannon, 4);
+}
+
+}  // namespace
+
+bool DatabaseHelper::Owns(const UserModel& record, int cannonId) {
+    return std::find(record.HaveCannons.begin(), record.HaveCannons.end(), cannonId) !=
+           record.HaveCannons.end();
+}
+
+bool DatabaseHelper::BuyNewCannon(const Cannon& cannon) {
+    UserModel record = StoredRecord();
+    if (Owns(record, cannon.CannonId) || !CoversAll(record, cannon)) {
+        return false;
+    }
+    record.HaveCannons.push_back(cannon.CannonId);
+    record.ActiveCannon = cannon.CannonId;
+    record.Gem1 = SaturatingAdd(record.Gem1, -cannon.CannonPriceGem1);
+    record.Gem2 = SaturatingAdd(record.Gem2, -cannon.CannonPriceGem2);
+    record.Gem3 = SaturatingAdd(record.Gem3, -cannon.CannonPriceGem3);
+    record.Gem4 = SaturatingAdd(record.Gem4, -cannon.CannonPriceGem4);
+    SetUserModel(record);
+    return true;
+}
+
+void DatabaseHelper::SetActiveCannon(int cannonId) {
+    UserModel record = StoredRecord();
+    record.ActiveCannon = cannonId;
+    SetUserModel(record);
+}
+
+int DatabaseHelper::CheckReadyForBuyAnyCannon(const std::vector<Cannon*>& cannons) {
+    const UserModel record = StoredRecord();
+    return static_cast<int>(std::count_if(cannons.begin(), cannons.end(), [&](const Cannon* c) {
+        return c != nullptr && !Owns(record, c->CannonId) && CoversAll(record, *c);
+    }));
+}
+
+bool DatabaseHelper::CheckReadyForBuyGem(const Cannon& cannon, int gemKind) {
+    const UserModel record = StoredRecord();
+    return !Owns(record, cannon.CannonId) && Covers(record, cannon, gemKind);
+}
+
+bool DatabaseHelper::CheckReadyForBuyGem1(const Cannon& cannon) {
+    return CheckReadyForBuyGem(cannon, 1);
+}
+bool DatabaseHelper::CheckReadyForBuyGem2(const Cannon& cannon) {
+    return CheckReadyForBuyGem(cannon, 2);
+}
+bool DatabaseHelper::CheckReadyForBuyGem3(const Cannon& cannon) {
+    return CheckReadyForBuyGem(cannon, 3);
+}
+bool DatabaseHelper::CheckReadyForBuyGem4(const Cannon& cannon) {
+    return CheckReadyForBuyGem(cannon, 4);
 }
 
 }  // namespace skyvolley

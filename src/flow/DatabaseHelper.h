@@ -11,6 +11,8 @@
 
 namespace skyvolley {
 
+class Cannon;
+
 // The only code that reads or writes the player record. There is no copy in memory: every read
 // parses the stored text and every change writes the whole record back, so the store is the one
 // source of truth. Runs on the game thread; works on the process's current platform::Prefs.
@@ -96,12 +98,25 @@ class DatabaseHelper {
     static void IncrementSessionCount();
     static int GetSessionCount();
 
-    // The cannon buying rules join this class with the cannon catalogue; they read and write the
-    // record only through GetUserModel and SetUserModel.
+    // The cannon buying rules. Each reads the record afresh; the ones that change it write it
+    // back at once. A balance equal to a price covers it.
+    static bool Owns(const UserModel& record, int cannonId);
+    // Appends the cannon to the owned ones, makes it active and takes its four prices off the
+    // gem balances; false, with nothing changed, when it is owned already or not affordable.
+    static bool BuyNewCannon(const Cannon& cannon);
+    static void SetActiveCannon(int cannonId);
+    // How many cannons of the list the player does not own and could buy now.
+    static int CheckReadyForBuyAnyCannon(const std::vector<Cannon*>& cannons);
+    // Not owned, and that one gem balance covers the cannon's price in that kind.
+    static bool CheckReadyForBuyGem1(const Cannon& cannon);
+    static bool CheckReadyForBuyGem2(const Cannon& cannon);
+    static bool CheckReadyForBuyGem3(const Cannon& cannon);
+    static bool CheckReadyForBuyGem4(const Cannon& cannon);
 
   private:
     static UserModel StoredRecord();
     static void AddToBalance(int UserModel::*balance, int amount);
+    static bool CheckReadyForBuyGem(const Cannon& cannon, int gemKind);
 };
 
 }  // namespace skyvolley

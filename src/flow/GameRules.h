@@ -63,6 +63,9 @@ struct GameRules {
     // The difficulty of every play count no step covers.
     float otherDifficulty = 0.47f;
     GemOdds gemOdds;
+    // The coin price of skills 1 to 4: about one skill every one to three games of a steady
+    // player's coins.
+    std::array<int, 4> skillPrices{30, 50, 40, 60};
 
     float DifficultyFor(int playCount) const;
 };

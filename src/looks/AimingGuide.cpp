@@ -40,7 +40,8 @@ std::optional<TrajectoryPath> ShownAimingGuide(GameScene& scene) {
     // A shot is a force for one fixed step: velocity = force x step / mass.
     launch.speed = ActiveBulletSpeed(scene) * platform::Time::kFixedDeltaTime /
                    std::max(content.field.ballMass, 1e-3f);
-    launch.maxSpeed = content.rules.maxVelocity;
+    // A ball is never capped below its own launch speed (GameContent::BallSpeedCap).
+    launch.maxSpeed = std::max(content.rules.maxVelocity, launch.speed);
     launch.drag = content.field.ballDrag;
     launch.radius = content.field.ballRadius;
     launch.layerMask = FieldLayers::kAllButBalls;

@@ -125,15 +125,20 @@ void PaintBurst(Renderer2D& r, const Paint& paint) {
 
 // The muzzle effect is a child of the pivot: its local up (screen -y here) is the line of
 // fire and the flash sits at the barrel's mouth.
+// Each cannon's flash burns in its own colour; the grander cannons' flashes reach further
+// and smoke more.
 void PaintMuzzle(Renderer2D& r, const Paint& paint) {
     const float age = static_cast<float>(paint.age);
     const float u = UnitOf(paint);
     const UiVector mouth{0.0f, -72.0f * u};
+    const int cannonId = NumberAfter(paint.key, "muzzle.", 1);
+    const float tier = static_cast<float>((std::clamp(cannonId, 1, 16) - 1) / 4);
+    const Color tint = platform::Mix(FromHex(0xFFE08A), CannonAccent(cannonId), 0.55f);
     PatternRandom random(paint.seed);
     if (age < 0.14f) {
         const float t = age / 0.14f;
-        const float reach = 70.0f * u * (0.6f + 0.4f * t);
-        const Color flame = FromHex(0xFFE08A, 0.9f * (1.0f - t));
+        const float reach = 70.0f * u * (0.6f + 0.4f * t) * (1.0f + 0.15f * tier);
+        const Color flame = WithAlpha(tint, 0.9f * (1.0f - t));
         r.Glow(mouth + UiVector{0.0f, -reach * 0.3f}, reach * 0.9f,
                WithAlpha(flame, 0.6f * (1.0f - t)));
         r.FillTriangle(mouth + UiVector{-16.0f * u, 0.0f}, mouth + UiVector{16.0f * u, 0.0f},
@@ -146,7 +151,8 @@ void PaintMuzzle(Renderer2D& r, const Paint& paint) {
                        WithAlpha(flame, flame.a * 0.8f));
         r.FillCircle(mouth, 12.0f * u, Color{1, 1, 1, 0.9f * (1.0f - t)});
     }
-    for (int i = 0; i < 5; ++i) {
+    const int puffs = 5 + static_cast<int>(tier) * 2;
+    for (int i = 0; i < puffs; ++i) {
         const float spread = random.Range(-0.6f, 0.6f);
         const float speed = random.Range(80.0f, 170.0f) * u;
         const float life = random.Range(0.25f, 0.4f);
@@ -240,6 +246,59 @@ void PaintMapChange(Renderer2D& r, const Paint& paint) {
 
 }  // namespace
 
+// Skill 1: bolts strike down across the whole field and fade.
+void PaintSkill1(Renderer2D& r, const Paint& paint) {
+    const float age = static_cast<float>(paint.age);
+    const float u = UnitOf(paint);
+    PatternRandom random(paint.seed);
+    const float fade = FadeOut(age, 1.0f);
+    if (fade <= 0.0f) {
+        return;
+    }
+    for (int bolt = 0; bolt < 7; ++bolt) {
+        const float x = random.Range(-45.0f, 45.0f) * u;
+        const float start = random.Range(0.0f, 0.25f);
+        if (age < start) {
+            continue;
+        }
+        UiVector from{x, -60.0f * u};
+        for (int step = 0; step < 8; ++step) {
+            const UiVector to = from + UiVector{random.Range(-6.0f, 6.0f) * u, 15.0f * u};
+            r.Line(from, to, 1.6f * u, Color{1.0f, 0.95f, 0.55f, fade});
+            from = to;
+        }
+        r.Glow({x, 0.0f}, 20.0f * u, Color{1.0f, 0.9f, 0.4f, 0.35f * fade});
+    }
+}
+
+// Skill 2: a ring of sparks where the piercing ball drops in.
+void PaintSkill2(Renderer2D& r, const Paint& paint) {
+    const float age = static_cast<float>(paint.age);
+    const float u = UnitOf(paint);
+    const float t = std::clamp(age / 0.6f, 0.0f, 1.0f);
+    r.Glow({0, 0}, 60.0f * u, Color{0.55f, 0.8f, 1.0f, 0.7f * (1.0f - t)});
+    r.FillRing({0, 0}, 50.0f * u * t, 50.0f * u * t + 5.0f * u, Color{1, 1, 1, 0.8f * (1.0f - t)});
+    PatternRandom random(paint.seed);
+    for (int i = 0; i < 10; ++i) {
+        const UiVector dir = Direction(random.Range(0.0f, 2.0f * kPi));
+        Sparkle(r, dir * Travel(random.Range(150.0f, 300.0f) * u, 5.0f, age), 8.0f * u * (1.0f - t),
+                Color{0.8f, 0.95f, 1.0f, 1.0f - t});
+    }
+}
+
+// Skill 4: gem sparkles twinkling about the badge.
+void PaintSkill4(Renderer2D& r, const Paint& paint) {
+    const float age = static_cast<float>(paint.age);
+    const float u = UnitOf(paint);
+    PatternRandom random(paint.seed);
+    for (int i = 0; i < 8; ++i) {
+        const UiVector at =
+            Direction(random.Range(0.0f, 2.0f * kPi)) * random.Range(20.0f, 60.0f) * u;
+        const float t = std::clamp((age - random.Range(0.0f, 0.4f)) / 0.4f, 0.0f, 1.0f);
+        Sparkle(r, at, 14.0f * u * std::sin(kPi * t), BandFace(i % kBandCount));
+    }
+}
+
 void RegisterEffectLooks(platform::PainterRegistry& painters) {
     // Hits come by the dozen in a full volley: each is a copy of a picture painted once.
     platform::Look hit{PaintHit, {}};
@@ -250,9 +309,13 @@ void RegisterEffectLooks(platform::PainterRegistry& painters) {
     painters.Register("hit", hit);
     painters.Register("burst", PaintBurst);
     painters.Register("muzzle", PaintMuzzle);
+    painters.RegisterFamily("muzzle.", PaintMuzzle);
     painters.Register("select", PaintSelect);
     painters.Register("chest", PaintChestOpening);
     painters.Register("mapChange", PaintMapChange);
+    painters.Register("skill1", PaintSkill1);
+    painters.Register("skill2", PaintSkill2);
+    painters.Register("skill4", PaintSkill4);
 }
 
 }  // namespace skyvolley::looks

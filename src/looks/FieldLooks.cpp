@@ -17,16 +17,6 @@ namespace {
 
 using platform::Paint;
 
-int NumberAfter(std::string_view key, std::string_view prefix, int fallback) {
-    if (!key.starts_with(prefix)) {
-        return fallback;
-    }
-    int value = fallback;
-    const std::string_view digits = key.substr(prefix.size());
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return value;
-}
-
 Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -495,6 +485,20 @@ void DrawCoin(Renderer2D& r, UiVector c, float size, float turn) {
     r.FillRing({0, 0}, radius * 0.92f, radius, WithAlpha(Lighten(gold, 0.6f), 0.6f), 100.0f,
                170.0f);
     r.Restore();
+}
+
+int NumberAfter(std::string_view key, std::string_view prefix, int fallback) {
+    if (!key.starts_with(prefix)) {
+        return fallback;
+    }
+    int value = fallback;
+    const std::string_view digits = key.substr(prefix.size());
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
+Color CannonAccent(int cannonId) {
+    return FromHex(kCannonColors[static_cast<std::size_t>(std::clamp(cannonId, 1, 16) - 1)].accent);
 }
 
 void DrawCannon(Renderer2D& r, int cannonId, float size, float recoil) {

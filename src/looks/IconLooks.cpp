@@ -387,10 +387,17 @@ void PaintButton(Renderer2D& r, const Paint& paint) {
     const UiRect face = FaceOf(paint);
     const float side = std::min(face.width, face.height);
     // A large square button keeps its lower part for the caption under the icon.
+    // A skill card keeps its lower half for the skill's name and price.
     const bool captioned = !style.round && !card && side >= 160.0f;
-    const UiVector centre =
-        captioned ? UiVector{face.center().x, face.y + face.height * 0.36f} : face.center();
-    const float size = captioned ? side * 0.42f : side * (card ? 0.55f : 0.56f);
+    UiVector centre = face.center();
+    float size = side * 0.56f;
+    if (captioned) {
+        centre = {face.center().x, face.y + face.height * 0.36f};
+        size = side * 0.42f;
+    } else if (card) {
+        centre = {face.center().x, face.y + face.height * 0.27f};
+        size = side * 0.44f;
+    }
     InkedGlyph(r, style.glyph, centre, size, kWhite);
     if (open) {
         r.FillRing(face.center(), side * 0.5f - 3.0f, side * 0.5f, Color{1, 1, 1, 0.8f});

@@ -12,12 +12,15 @@
 #include "looks/TrajectoryGuide.h"
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/Viewport.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
 #include "playfield/Control.h"
+#include "progression/CameraShake.h"
 #include "progression/Cannon.h"
+#include "progression/SkillManager.h"
 
 namespace skyvolley {
 
@@ -72,9 +75,18 @@ int LayerOf(const WorldItem& item) {
     return kFieldLayer;
 }
 
+// The view follows the camera object: a shake moves its local position about the rest.
 platform::Camera CameraOf(const GameScene& scene) {
-    return platform::Camera(scene.content().field.viewCenter, scene.content().field.pixelsPerUnit);
+    platform::Vector3 center = scene.content().field.viewCenter;
+    if (scene.cameraShake != nullptr) {
+        center = center + scene.cameraShake->gameObject().localPosition();
+    }
+    return platform::Camera(center, scene.content().field.pixelsPerUnit);
 }
+
+// The light at rest draws the field as it is; a brighter light washes it towards white.
+constexpr float kFlashPerIntensity = 0.04f;
+constexpr float kMaxFlash = 0.75f;
 
 }  // namespace
 
@@ -132,6 +144,7 @@ bool SceneRenderer::Draw(GameScene& scene, int outputWidth, int outputHeight, st
     world_.Draw(renderer_, kWallLayer, kFieldLayer);
     DrawGuide(scene);
     world_.Draw(renderer_, kBallLayer, kLabelLayer);
+    DrawLight(scene);
 
     ui_.Draw(renderer_, all.subspan(overWorld), time);
     // A service's screen covers the game, which stays where it was under it.
@@ -177,6 +190,20 @@ void SceneRenderer::DrawSky(GameScene& scene) {
     renderer_.Translate({platform::kReferenceWidth * 0.5f, platform::kReferenceHeight * 0.5f});
     pictures_.Draw(renderer_, *sky, paint);
     renderer_.Restore();
+}
+
+void SceneRenderer::DrawLight(GameScene& scene) {
+    if (scene.directionalLight == nullptr) {
+        return;
+    }
+    const float brightening = std::clamp(
+        (scene.directionalLight->intensity - SkillManager::kRestIntensity) * kFlashPerIntensity,
+        0.0f, kMaxFlash);
+    if (brightening <= 0.0f) {
+        return;
+    }
+    renderer_.FillRect({0.0f, 0.0f, platform::kReferenceWidth, platform::kReferenceHeight},
+                       platform::Color{1.0f, 0.98f, 0.9f, brightening});
 }
 
 // The guide follows the pivot and shows the flight of the active cannon's ball.

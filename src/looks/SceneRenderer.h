@@ -50,6 +50,8 @@ class SceneRenderer {
     SceneRenderer(SDL_Renderer* renderer, std::unique_ptr<platform::TextCache> text);
     void DrawSky(GameScene& scene);
     void DrawGuide(GameScene& scene);
+    // The scene light brighter than at rest washes the field towards white (a skill's flash).
+    void DrawLight(GameScene& scene);
     void ReleaseLogicalSize();
 
     SDL_Renderer* sdl_;

@@ -11,6 +11,7 @@
 namespace platform {
 class Label;
 struct Touch;
+class UiSystem;
 }  // namespace platform
 
 namespace skyvolley {
@@ -31,6 +32,9 @@ struct ControlReferences : platform::References {
     platform::Reference<platform::Label> totalBallText{this, "totalBallText"};
     platform::Reference<platform::GameObject> maxBallCountText{this, "maxBallCountText"};
     platform::Reference<AudioManager> audioManager{this, "audioManager"};
+    // The interface the first touch may belong to: a finger that went down on a control
+    // (a skill, the pause button) never aims or fires the cannon.
+    platform::Reference<const platform::UiSystem> ui{this, "ui"};
 };
 
 // The aiming component on the cannon's pivot: turns the cannon with the first touch, fires a

@@ -1,16 +1,30 @@
 #include "progression/CannonController.h"
 
+#include <utility>
+
 #include "flow/DatabaseHelper.h"
 #include "platform/GameObject.h"
+#include "platform/Lifetime.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/ui/ModalDialog.h"
 #include "playfield/Control.h"
+#include "progression/ScoreManager.h"
+#include "progression/SkinManager.h"
+#include "services/Analytics.h"
+#include "sound/AudioManager.h"
 
 namespace skyvolley {
 
 namespace {
 
+UserModel StoredRecord() {
+    return DatabaseHelper::GetUserModel().value_or(DatabaseHelper::FirstLoginRecord());
+}
+
 int StoredActiveCannonId() {
-    const std::optional<UserModel> record = DatabaseHelper::GetUserModel();
-    return record ? record->ActiveCannon : DatabaseHelper::FirstLoginRecord().ActiveCannon;
+    return StoredRecord().ActiveCannon;
 }
 
 }  // namespace
@@ -66,6 +80,102 @@ Control* CannonController::AimingComponent() const {
         }
     }
     return scene().FindObjectOfType<Control>();
+}
+
+AudioManager* CannonController::Audio() const {
+    return scene().FindObjectOfType<AudioManager>();
+}
+
+SkinManager* CannonController::Shop() const {
+    return scene().FindObjectOfType<SkinManager>();
+}
+
+ScoreManager* CannonController::Score() const {
+    return scene().FindObjectOfType<ScoreManager>();
+}
+
+std::string CannonController::UiText(std::string_view entry) const {
+    return localization != nullptr ? localization->Get("UI", entry) : std::string(entry);
+}
+
+void CannonController::SureModal(int cannonId) {
+    if (AudioManager* audio = Audio()) {
+        audio->ButtonClickSound();
+    }
+    const bool owned = DatabaseHelper::Owns(StoredRecord(), cannonId);
+    const std::string close = UiText("UIClose");
+    const std::string body = UiText(owned ? "UISureSelect" : "UISureBuy");
+    const std::string title = UiText(owned ? "UISelect" : "UIBuy");
+    if (modalDialog == nullptr) {
+        platform::Log::Line("CannonController: no dialog to confirm cannon " +
+                            std::to_string(cannonId) + " with");
+        return;
+    }
+    // The dialog may outlive the catalogue when the scene goes; its action must not.
+    const platform::Ref<CannonController> self(this);
+    std::vector<platform::DialogButton> buttons;
+    buttons.push_back({close, {}, true});
+    buttons.push_back({title,
+                       [self, cannonId] {
+                           if (CannonController* catalogue = self.Get()) {
+                               catalogue->BuyOrSelectCannon(cannonId);
+                           }
+                       },
+                       true});
+    modalDialog->Show(title, body, std::move(buttons));
+}
+
+void CannonController::BuyOrSelectCannon(int cannonId) {
+    const UserModel before = StoredRecord();
+    AudioManager* audio = Audio();
+    if (DatabaseHelper::Owns(before, cannonId)) {
+        DatabaseHelper::SetActiveCannon(cannonId);
+        if (audio != nullptr) {
+            audio->SkinSwitchSound();
+            audio->BuyCannonVoice();
+        }
+        if (cannonId != before.ActiveCannon) {
+            ShowSelectEffect();
+        }
+    } else if (const Cannon& cannon = GetCannonById(cannonId);
+               DatabaseHelper::BuyNewCannon(cannon)) {
+        if (audio != nullptr) {
+            audio->CoinSound();
+            audio->BuyCannonVoice();
+        }
+        ShowSelectEffect();
+        Analytics::LogEvent("top_satin_alindi", "CannonId", cannon.CannonId);
+    } else if (SkinManager* shop = Shop()) {
+        shop->NotEnoughtCoin();
+    }
+    if (SkinManager* shop = Shop()) {
+        shop->SkinCheck();
+    }
+    if (ScoreManager* score = Score()) {
+        score->UpdateTokenText();
+    }
+    InitActiveCannon();
+    InAppRewiewRequestForBuyProcess();
+}
+
+void CannonController::ShowSelectEffect() {
+    if (!setCannonParticle) {
+        return;
+    }
+    const platform::Vector3 at =
+        BallImageBg != nullptr ? BallImageBg->position() : platform::Vector3{};
+    platform::GameObject& effect = scene().Instantiate(setCannonParticle, at, {}, BallImageBg);
+    scene().Destroy(effect, kSelectEffectSeconds);
+}
+
+void CannonController::InAppRewiewRequestForBuyProcess() {
+    if (platform::Prefs::GetInt(kReviewRequestKey, 0) != 0) {
+        return;
+    }
+    platform::Prefs::SetInt(kReviewRequestKey, 1);
+    if (RewiewManager) {
+        scene().Instantiate(RewiewManager, {}, {});
+    }
 }
 
 }  // namespace skyvolley

@@ -21,42 +21,6 @@ namespace {
 
 constexpr float kNotEnoughMessageSeconds = 1.0f;
 
-// The buying rules as the shop screen needs them; they read the record the caller passes.
-bool Owns(const UserModel& record, int cannonId) {
-    return std::find(record.HaveCannons.begin(), record.HaveCannons.end(), cannonId) !=
-           record.HaveCannons.end();
-}
-
-bool CoversGem(const UserModel& record, const Cannon& cannon, int gemKind) {
-    switch (gemKind) {
-        case 1:
-            return record.Gem1 >= cannon.CannonPriceGem1;
-        case 2:
-            return record.Gem2 >= cannon.CannonPriceGem2;
-        case 3:
-            return record.Gem3 >= cannon.CannonPriceGem3;
-        case 4:
-            return record.Gem4 >= cannon.CannonPriceGem4;
-        default:
-            return false;
-    }
-}
-
-int CountReadyForBuy(const UserModel& record, const std::vector<Cannon*>& cannons) {
-    int count = 0;
-    for (const Cannon* cannon : cannons) {
-        if (cannon == nullptr || Owns(record, cannon->CannonId)) {
-            continue;
-        }
-        bool affordable = true;
-        for (int kind = 1; kind <= 4; ++kind) {
-            affordable = affordable && CoversGem(record, *cannon, kind);
-        }
-        count += affordable ? 1 : 0;
-    }
-    return count;
-}
-
 // "12LockedImage" and "LockedImage12" name cannon 12; anything else names none.
 std::optional<int> SlotCannonId(std::string name) {
     constexpr std::string_view kMarker = "LockedImage";
@@ -87,6 +51,19 @@ UserModel RecordOrFirstLogin() {
     return DatabaseHelper::GetUserModel().value_or(DatabaseHelper::FirstLoginRecord());
 }
 
+bool CoversGem(const Cannon& cannon, int gemKind) {
+    switch (gemKind) {
+        case 1:
+            return DatabaseHelper::CheckReadyForBuyGem1(cannon);
+        case 2:
+            return DatabaseHelper::CheckReadyForBuyGem2(cannon);
+        case 3:
+            return DatabaseHelper::CheckReadyForBuyGem3(cannon);
+        default:
+            return DatabaseHelper::CheckReadyForBuyGem4(cannon);
+    }
+}
+
 }  // namespace
 
 void SkinManager::Start() {
@@ -106,7 +83,8 @@ void SkinManager::SkinCheck() {
                                 lockedSkinImages[slot]->name() + ") names no cannon; skipped");
             continue;
         }
-        if (Owns(record, *id)) {
+        SetActive(At(activeSkinImages, slot), *id == record.ActiveCannon);
+        if (DatabaseHelper::Owns(record, *id)) {
             SetActive(lockedSkinImages[slot], false);
             SetActive(At(ownedSkinImages, slot), true);
             continue;  // an owned slot's price marks keep whatever they showed
@@ -124,7 +102,7 @@ void SkinManager::SkinCheck() {
             platform::Image* image =
                 mark != nullptr ? mark->GetComponent<platform::Image>() : nullptr;
             if (image != nullptr) {
-                image->sprite = stateSprites[CoversGem(record, cannon, kind) ? 0 : 1];
+                image->sprite = stateSprites[CoversGem(cannon, kind) ? 0 : 1];
             }
         }
     }
@@ -133,7 +111,7 @@ void SkinManager::SkinCheck() {
 void SkinManager::CheckForBuy() {
     const CannonController* catalogue = scene().FindObjectOfType<CannonController>();
     const int count =
-        catalogue != nullptr ? CountReadyForBuy(RecordOrFirstLogin(), catalogue->cannons) : 0;
+        catalogue != nullptr ? DatabaseHelper::CheckReadyForBuyAnyCannon(catalogue->cannons) : 0;
     if (count <= 0) {
         SetActive(readyForBuyCountImage, false);
         return;

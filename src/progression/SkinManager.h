@@ -36,6 +36,8 @@ class SkinManager : public platform::Component, public SkinManagerReferences {
     std::vector<platform::GameObject*> requiredGem3s;
     std::vector<platform::GameObject*> requiredGem4s;
     std::vector<platform::GameObject*> ownedSkinImages;
+    // Slot i's mark of the cannon in use, shown on that slot alone.
+    std::vector<platform::GameObject*> activeSkinImages;
     // The first: the price in that gem is covered; the second: it is not.
     std::array<std::string, 2> stateSprites{"price.covered", "price.missing"};
 

@@ -7,6 +7,7 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "services/RewardButton.h"
+#include "progression/SkillManager.h"
 
 namespace skyvolley {
 
@@ -211,8 +212,9 @@ void AdManager::HandleRewardBasedSkillVideoStarted() {
 }
 
 void AdManager::HandleRewardBasedSkillVideoRewarded() {
-    // Paying for and firing the pending skill belongs to the skills component, whose reward
-    // entry comes with the skills; until then the reward is dropped.
+    if (SkillManager* skills = scene().FindObjectOfType<SkillManager>()) {
+        skills->UseSkillWithRewardedAd();
+    }
 }
 
 void AdManager::HandleRewardBasedSkillVideoClosed() {

@@ -1,4 +1,5 @@
 #include "app/layout/UiBuilder.h"
+#include "progression/SkillManager.h"
 
 #include <cstddef>
 #include <string>
@@ -91,17 +92,40 @@ void UiBuilder::BuildPlayButtons(GameObject& hud) {
 }
 
 void UiBuilder::BuildSkillsPanel(GameObject& hud) {
-    GameObject& panel = Boxed("InGameSkillsPanel", &hud, {20, 1560, 1040, 200});
+    // Each skill's card: its picture, its name, and under them its price or the video tag.
+    static constexpr const char* kSkillNames[] = {"DOUBLE STRIKE", "PIERCING BALL", "BIG BLAST",
+                                                  "DOUBLE GEMS"};
+    static constexpr void (SkillManager::*kUseSkill[])() = {
+        &SkillManager::UseSkill1, &SkillManager::UseSkill2, &SkillManager::UseSkill3,
+        &SkillManager::UseSkill4};
+    GameObject& panel = Boxed("InGameSkillsPanel", &hud, {20, 1490, 1040, 270});
     AddImage(panel, "panel.skills");
     panel.SetActive(false);
     Name("inGameSkillsPanel", panel);
     for (int skill = 1; skill <= 4; ++skill) {
         const std::string number = std::to_string(skill);
+        const std::string prefix = "Skill" + number;
         const float x = 20.0f + static_cast<float>(skill - 1) * 255.0f;
-        // The skills are bound to their operations once they are in the game.
-        GameObject& button = ButtonFor("Skill" + number + "Button", &panel, {x, 10, 240, 180},
-                                       "button.skill" + number, "UseSkill" + number, {});
+        GameObject& button =
+            ButtonFor(prefix + "Button", &panel, {x, 10, 240, 250}, "button.skill" + number,
+                      "UseSkill" + number, Call(bind_.skills, kUseSkill[skill - 1]));
         Name("skill" + number + "Button", button);
+        Text(prefix + "Name", &button, {0, 128, 240, 44}, kSkillNames[skill - 1], 28.0f, true);
+
+        GameObject& price = Boxed(prefix + "PriceUI", &button, {30, 176, 180, 50});
+        Picture(prefix + "PriceCoin", &price, {10, 4, 42, 42}, "coin");
+        Label& figure = Text(prefix + "PriceText", &price, {58, 0, 120, 50}, "0", 36.0f, true,
+                             platform::HorizontalAlign::Left);
+        figure.richText = true;
+        Name("skill" + number + "PriceUI", price);
+
+        GameObject& video = Boxed(prefix + "WatchAdUI", &button, {30, 176, 180, 50});
+        Picture(prefix + "WatchAdIcon", &video, {10, 4, 42, 42}, "icon.video");
+        Text(prefix + "WatchAdText", &video, {58, 0, 120, 50}, "FREE", 34.0f, true,
+             platform::HorizontalAlign::Left)
+            .color = kGold;
+        video.SetActive(false);
+        Name("skill" + number + "WatchAdUI", video);
     }
 }
 

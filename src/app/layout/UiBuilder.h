@@ -160,6 +160,29 @@ class UiBuilder {
         return object;
     }
 
+    // A button whose operation takes an argument; the runner taps it as "NAME ARGUMENT".
+    GameObject& ButtonWithArgument(std::string name, GameObject* parent, UiRect rect,
+                                   std::string sprite, std::string handlerName,
+                                   std::string argument, std::function<void()> handler,
+                                   std::string caption = {}) {
+        GameObject& object =
+            ButtonFor(std::move(name), parent, rect, std::move(sprite), std::move(handlerName),
+                      std::move(handler), std::move(caption));
+        object.GetComponent<Button>()->handlerArgument = std::move(argument);
+        return object;
+    }
+
+    // A handler that calls an operation of a component, for as long as the component lives.
+    template <class T, class... Arguments>
+    static std::function<void()> Call(T* component, void (T::*operation)(Arguments...),
+                                      Arguments... arguments) {
+        return [target = platform::Ref<T>(component), operation, arguments...] {
+            if (T* live = target.Get()) {
+                (live->*operation)(arguments...);
+            }
+        };
+    }
+
     // A square tile's caption sits in its lower part, under the tile's icon.
     void CaptionBelow(GameObject& button, std::string caption) {
         const platform::UiVector size = button.GetComponent<platform::RectTransform>()->sizeDelta;
@@ -244,6 +267,7 @@ class UiBuilder {
         BuildSettingsPanel(root);
         BuildCannonsPanel(root);
         BuildShopPanel(root);
+        BuildNotEnoughMessage(root);
     }
 
     // An endless scale pulse, from start to peak and back, each step lasting stepSeconds.
@@ -270,6 +294,9 @@ class UiBuilder {
                    float top);
 
     void BuildCannonsPanel(GameObject& root);
+    void BuildNotEnoughMessage(GameObject& root);
+    void BuildShopSlot(GameObject& grid, std::size_t slot, const GameContent::CannonEntry& cannon);
+    void BuildGemRow(GameObject& card, int gemKind);
 
     void BuildShopPanel(GameObject& root);
 

@@ -98,7 +98,8 @@ GameObject& ModalDialog::ButtonObject(std::size_t index) {
         GameObject& object = CreateElement(scene(), name, *buttonRow_);
         object.AddComponent<Image>().sprite = "dialog.button";
         auto& button = object.AddComponent<Button>();
-        button.handlerName = name;
+        button.handlerName = "DialogButton";
+        button.handlerArgument = std::to_string(number);
         button.AddListener([this, number] { OnButtonPressed(number); });
         GameObject& caption = CreateElement(scene(), "Label", object);
         caption.GetComponent<RectTransform>()->Stretch();

@@ -26,8 +26,8 @@ struct DialogButton {
 // The game's single modal dialog: a title, a body text and a row of buttons over a backdrop
 // that takes every pointer, so nothing under it can be tapped while it is up. Its parts are
 // ordinary objects with Label and Button components under the dialog's own object, so the
-// renderer draws them and the UiSystem taps them like any other widget (the buttons are
-// "DialogButton0", "DialogButton1", ...).
+// renderer draws them and the UiSystem taps them like any other widget (the buttons are the
+// objects "DialogButton0", "DialogButton1", ..., bound to "DialogButton" with their index).
 //
 // The component's object stays active (so the scene finds the dialog as its single
 // ModalDialog); the window under it is what shows and hides. Showing a dialog while one is up

@@ -16,6 +16,9 @@ class Selectable : public Component {
   public:
     bool interactable = true;
     std::string handlerName;  // e.g. "StartButton"
+    // What the bound operation is called with, for widgets that share an operation (a shop
+    // slot's cannon id, "5"); empty for an operation without one.
+    std::string handlerArgument;
 
     // Own switch on, component enabled, object visible and no fader group above turning
     // interaction off.

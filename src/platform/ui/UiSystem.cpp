@@ -96,14 +96,19 @@ bool IsInside(const GameObject& object, const GameObject& ancestor) {
     return false;
 }
 
-bool MatchesName(const Selectable& widget, std::string_view name) {
-    return widget.handlerName == name || widget.gameObject().name() == name;
+// Bound to the operation with that argument, or named so (an object name takes no argument).
+bool MatchesName(const Selectable& widget, std::string_view name, std::string_view argument = {}) {
+    if (widget.handlerName == name) {
+        return widget.handlerArgument == argument;
+    }
+    return argument.empty() && widget.gameObject().name() == name;
 }
 
-Selectable* MatchingWidget(const GameObject& object, std::string_view name) {
+Selectable* MatchingWidget(const GameObject& object, std::string_view name,
+                           std::string_view argument = {}) {
     for (const auto& component : object.components()) {
         if (auto* widget = dynamic_cast<Selectable*>(component.get());
-            widget && MatchesName(*widget, name)) {
+            widget && MatchesName(*widget, name, argument)) {
             return widget;
         }
     }
@@ -240,10 +245,10 @@ bool UiSystem::Pointer(float x, float y, PointerPhase phase) {
     return false;
 }
 
-Selectable* UiSystem::FindWidget(std::string_view name) const {
+Selectable* UiSystem::FindWidget(std::string_view name, std::string_view argument) const {
     const std::vector<GameObject*> order = DrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (Selectable* widget = MatchingWidget(**it, name)) {
+        if (Selectable* widget = MatchingWidget(**it, name, argument)) {
             return widget;
         }
     }

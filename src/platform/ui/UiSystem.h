@@ -67,9 +67,9 @@ class UiSystem {
     bool Pointer(float x, float y, PointerPhase phase);
     Selectable* pressedWidget() const { return target_.Get(); }
 
-    // The visible widget bound to name (its handlerName, else its object's name); the topmost
-    // when several match. Buttons only for FindButton.
-    Selectable* FindWidget(std::string_view name) const;
+    // The visible widget bound to name (its handlerName, else its object's name) with that
+    // handler argument; the topmost when several match. Buttons only for FindButton.
+    Selectable* FindWidget(std::string_view name, std::string_view argument = {}) const;
     Button* FindButton(std::string_view name) const;
     // A full press and release at the widget's centre, through hit testing, as a finger would:
     // a widget under a dialog or behind a panel is not pressed, and the result says why.

@@ -92,6 +92,7 @@ WidgetState DescribeWidget(const GameObject& object) {
                     FaderGroup::AlphaOf(object) > 0.0f;
     if (const auto* widget = object.GetComponent<Selectable>()) {
         state.handlerName = widget->handlerName;
+        state.handlerArgument = widget->handlerArgument;
         state.interactable = widget->IsInteractable();
     }
     state.text = TextOf(object);
