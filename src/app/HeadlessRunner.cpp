@@ -9,6 +9,7 @@
 
 #include "app/Bot.h"
 #include "app/ServiceReport.h"
+#include "app/ProgressionReport.h"
 #include "app/TouchGestures.h"
 #include "flow/ClassWideState.h"
 #include "flow/GameManager.h"
@@ -154,6 +155,9 @@ const HeadlessRunner::Command HeadlessRunner::kCommands[] = {
     {"events", &HeadlessRunner::Events}, {"sounds", &HeadlessRunner::Sounds},
     {"ad", &HeadlessRunner::Ad},         {"service", &HeadlessRunner::Service},
     {"bot", &HeadlessRunner::RunBot},    {"screenshot", &HeadlessRunner::Screenshot},
+    {"dialog", &HeadlessRunner::Dialog},
+    {"catalogue", &HeadlessRunner::Catalogue},
+    {"controls", &HeadlessRunner::Controls},
     {"quit", &HeadlessRunner::Quit},
 };
 
@@ -229,8 +233,8 @@ std::string HeadlessRunner::WhyFingerIsBusy() const {
 }
 
 ReplyJson HeadlessRunner::Tap(const Words& arguments, std::string_view) {
-    if (arguments.size() != 1) {
-        return Fail("tap", "usage: tap NAME");
+    if (arguments.empty() || arguments.size() > 2) {
+        return Fail("tap", "usage: tap NAME [ARG]");
     }
     if (std::string busy = WhyFingerIsBusy(); !busy.empty()) {
         return Fail("tap", std::move(busy));
@@ -242,7 +246,8 @@ ReplyJson HeadlessRunner::Tap(const Words& arguments, std::string_view) {
     if (name == platform::AdScreen::kCloseControl) {
         return Fail("tap", "no ad is showing");
     }
-    const TapTarget target = FindTapTarget(game_->ui(), name);
+    const std::string_view argument = arguments.size() == 2 ? arguments[1] : std::string_view();
+    const TapTarget target = FindTapTarget(game_->ui(), name, argument);
     if (!target.ok()) {
         return Fail("tap", target.error);
     }
@@ -255,6 +260,9 @@ ReplyJson HeadlessRunner::Tap(const Words& arguments, std::string_view) {
     }
     ReplyJson reply = Ok("tap");
     reply["name"] = std::string(name);
+    if (!argument.empty()) {
+        reply["argument"] = std::string(argument);
+    }
     return reply;
 }
 
@@ -607,6 +615,33 @@ ReplyJson HeadlessRunner::Screenshot(const Words& arguments, std::string_view) {
     reply["file"] = (file.empty() ? given : file).string();
     reply["width"] = width;
     reply["height"] = height;
+    return reply;
+}
+
+ReplyJson HeadlessRunner::Dialog(const Words& arguments, std::string_view) {
+    if (!arguments.empty()) {
+        return Fail("dialog", "usage: dialog");
+    }
+    ReplyJson reply = Ok("dialog");
+    reply.update(DescribeDialog(*game_));
+    return reply;
+}
+
+ReplyJson HeadlessRunner::Catalogue(const Words& arguments, std::string_view) {
+    if (!arguments.empty()) {
+        return Fail("catalogue", "usage: catalogue");
+    }
+    ReplyJson reply = Ok("catalogue");
+    reply.update(DescribeCatalogue(*game_));
+    return reply;
+}
+
+ReplyJson HeadlessRunner::Controls(const Words& arguments, std::string_view) {
+    if (!arguments.empty()) {
+        return Fail("controls", "usage: controls");
+    }
+    ReplyJson reply = Ok("controls");
+    reply["controls"] = DescribeControls(*game_);
     return reply;
 }
 

@@ -21,10 +21,11 @@ namespace skyvolley {
 // and the random source is seeded, so the same seed, the same stored data and the same
 // commands give the same replies, byte for byte. Nothing in a reply comes from the wall clock.
 //
-// Commands (see README.md): tap NAME; touch down X Y | touch move X Y | touch up; shoot DEG;
-// wait S; round; state; prefs; set-pref KEY int|text VALUE; events; ad; service; bot N;
-// screenshot FILE [WIDTH HEIGHT]; quit. While a service's screen covers the game (an ad, the
-// leaderboard, the rating card), `tap` presses that screen's controls only (`tap AdClose`).
+// Commands (see README.md): tap NAME [ARG]; touch down X Y | touch move X Y | touch up;
+// shoot DEG; wait S; round; state; prefs; set-pref KEY int|text VALUE; events; ad; service;
+// bot N; screenshot FILE [WIDTH HEIGHT]; dialog; catalogue; controls; quit. While a service's
+// screen covers the game (an ad, the leaderboard, the rating card), `tap` presses that screen's
+// controls only (`tap AdClose`).
 // Blank lines and lines whose first non-blank character is '#' are skipped without a reply.
 // A command the runner does not know, or one with bad arguments, is answered with
 // {"ok":false,"command":...,"error":...} and the run goes on.
@@ -95,6 +96,9 @@ class HeadlessRunner {
     ReplyJson TapServiceScreen(std::string_view name);
     ReplyJson RunBot(const Words& arguments, std::string_view line);
     ReplyJson Screenshot(const Words& arguments, std::string_view line);
+    ReplyJson Dialog(const Words& arguments, std::string_view line);
+    ReplyJson Catalogue(const Words& arguments, std::string_view line);
+    ReplyJson Controls(const Words& arguments, std::string_view line);
     ReplyJson Quit(const Words& arguments, std::string_view line);
 
     void Frame();

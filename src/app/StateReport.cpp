@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/GameScene.h"
+#include "app/ProgressionReport.h"
 #include "flow/GameManager.h"
 #include "looks/AimingGuide.h"
 #include "platform/Collider.h"
@@ -173,6 +174,7 @@ ReplyJson DescribeState(GameScene& game) {
     state["currentActiveStepIndex"] = MapManager::currentActiveStepIndex;
     state["Skill4IsActiveRound"] = SkillManager::Skill4IsActiveRound;
     DescribeSaving(state);
+    DescribeProgression(game, state);
     state["objects"] = DescribeFieldObjects(game);
     state["ui"] = DescribeInterface(game);
     return state;

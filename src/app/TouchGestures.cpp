@@ -18,21 +18,28 @@ namespace skyvolley {
 
 namespace {
 
-bool BoundTo(const platform::GameObject& object, std::string_view name) {
+bool BoundTo(const platform::GameObject& object, std::string_view name,
+             std::string_view argument) {
     for (const auto& component : object.components()) {
-        if (const auto* widget = dynamic_cast<const platform::Selectable*>(component.get());
-            widget && (widget->handlerName == name || object.name() == name)) {
+        const auto* widget = dynamic_cast<const platform::Selectable*>(component.get());
+        if (widget == nullptr) {
+            continue;
+        }
+        if (widget->handlerName == name ? widget->handlerArgument == argument
+                                        : argument.empty() && object.name() == name) {
             return true;
         }
     }
     return false;
 }
 
-bool ExistsAnywhere(const platform::UiSystem& ui, std::string_view name) {
+bool ExistsAnywhere(const platform::UiSystem& ui, std::string_view name,
+                    std::string_view argument) {
     const std::vector<platform::GameObject*> elements = ui.AllElements();
-    return std::any_of(
-        elements.begin(), elements.end(),
-        [name](const platform::GameObject* object) { return BoundTo(*object, name); });
+    return std::any_of(elements.begin(), elements.end(),
+                       [name, argument](const platform::GameObject* object) {
+                           return BoundTo(*object, name, argument);
+                       });
 }
 
 // Built by appending: GCC 12 warns falsely (-Wrestrict) on operator+ with a literal here.
@@ -45,12 +52,14 @@ std::string Said(std::string_view name, std::string_view what) {
 
 }  // namespace
 
-TapTarget FindTapTarget(const platform::UiSystem& ui, std::string_view name) {
+TapTarget FindTapTarget(const platform::UiSystem& ui, std::string_view name,
+                        std::string_view argument) {
     TapTarget target;
-    platform::Selectable* widget = ui.FindWidget(name);
+    platform::Selectable* widget = ui.FindWidget(name, argument);
     if (widget == nullptr) {
-        target.error = ExistsAnywhere(ui, name) ? Said(name, " is hidden")
-                                                : Said("no control is bound to ", name);
+        const std::string named = argument.empty() ? std::string(name) : Said(name, Said(" ", argument));
+        target.error = ExistsAnywhere(ui, name, argument) ? Said(named, " is hidden")
+                                                          : Said("no control is bound to ", named);
         return target;
     }
     if (!widget->IsInteractable()) {

@@ -31,7 +31,9 @@ struct TapTarget {
 
     bool ok() const { return error.empty(); }
 };
-TapTarget FindTapTarget(const platform::UiSystem& ui, std::string_view name);
+// A control whose operation takes an argument is named with it ("SureModal", "5").
+TapTarget FindTapTarget(const platform::UiSystem& ui, std::string_view name,
+                        std::string_view argument = {});
 
 // A point of the play field that no interface element covers, where a finger can aim or press
 // the speed button without also pressing a control; none when the interface covers them all.

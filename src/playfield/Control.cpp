@@ -13,6 +13,7 @@
 #include "platform/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiSystem.h"
 #include "progression/Cannon.h"
 #include "progression/CannonController.h"
 #include "sound/AudioManager.h"
@@ -90,10 +91,19 @@ void Control::Update() {
     if (input.touchCount() < 1) {
         return;
     }
-    const bool blocked =
-        GameManager::gamePaused || GameManager::skillButtonPressed || GameManager::mapButtonPressed;
+    const platform::Touch& touch = input.GetTouch(0);
+    if (touch.phase == platform::TouchPhase::Began) {
+        fingerOnInterface_ = ui != nullptr && ui->gestureOnInterface();
+    }
+    const bool onInterface = fingerOnInterface_;
+    if (touch.phase == platform::TouchPhase::Ended ||
+        touch.phase == platform::TouchPhase::Cancelled) {
+        fingerOnInterface_ = false;
+    }
+    const bool blocked = GameManager::gamePaused || GameManager::skillButtonPressed ||
+                         GameManager::mapButtonPressed || onInterface;
     if (canShoot && !blocked) {
-        HandleAimingTouch(input.GetTouch(0));
+        HandleAimingTouch(touch);
     } else if (!canShoot) {
         // Any touch during a volley works as the speed button.
         if (speedButton != nullptr && speedButton->activeSelf()) {

@@ -73,6 +73,7 @@ class Control : public platform::Component, public ControlReferences {
     void FixInGameButtonSprites();
 
   private:
+    bool fingerOnInterface_ = false;
     void HandleAimingTouch(const platform::Touch& touch);
     void Aim(const platform::Touch& touch);
     void StartVolley();

@@ -21,21 +21,6 @@ namespace {
 
 constexpr float kNotEnoughMessageSeconds = 1.0f;
 
-// "12LockedImage" and "LockedImage12" name cannon 12; anything else names none.
-std::optional<int> SlotCannonId(std::string name) {
-    constexpr std::string_view kMarker = "LockedImage";
-    for (auto at = name.find(kMarker); at != std::string::npos; at = name.find(kMarker)) {
-        name.erase(at, kMarker.size());
-    }
-    int id = 0;
-    const char* end = name.data() + name.size();
-    const auto [stop, error] = std::from_chars(name.data(), end, id);
-    if (name.empty() || error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return id;
-}
-
 void SetActive(platform::GameObject* object, bool active) {
     if (object != nullptr) {
         object->SetActive(active);
@@ -65,6 +50,21 @@ bool CoversGem(const Cannon& cannon, int gemKind) {
 }
 
 }  // namespace
+
+// "12LockedImage" and "LockedImage12" name cannon 12; anything else names none.
+std::optional<int> SkinManager::SlotCannonId(std::string name) {
+    constexpr std::string_view kMarker = "LockedImage";
+    for (auto at = name.find(kMarker); at != std::string::npos; at = name.find(kMarker)) {
+        name.erase(at, kMarker.size());
+    }
+    int id = 0;
+    const char* end = name.data() + name.size();
+    const auto [stop, error] = std::from_chars(name.data(), end, id);
+    if (name.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return id;
+}
 
 void SkinManager::Start() {
     SkinCheck();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ class SkinManager : public platform::Component, public SkinManagerReferences {
     std::vector<platform::GameObject*> activeSkinImages;
     // The first: the price in that gem is covered; the second: it is not.
     std::array<std::string, 2> stateSprites{"price.covered", "price.missing"};
+
+    // The cannon a slot's locked-image name names: "12LockedImage" and "LockedImage12" name
+    // cannon 12; anything else names none.
+    static std::optional<int> SlotCannonId(std::string name);
 
     void Start() override;
     void SkinCheck();

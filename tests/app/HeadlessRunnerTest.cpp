@@ -19,6 +19,7 @@
 
 #include "WebSkips.h"
 #include "app/DefaultContent.h"
+#include "app/RunnerSession.h"
 #include "app/GameContent.h"
 #include "app/TouchGestures.h"
 #include "platform/DataDirectory.h"
@@ -37,53 +38,8 @@ namespace fs = std::filesystem;
 using skyvolley::HeadlessRunner;
 using skyvolley::ReplyJson;
 
-constexpr std::string_view kScratchPrefix = "skyvolley-runner";
-
-// A runner on a fresh store of its own, as on a device where the game was never played.
-class RunnerSession {
-  public:
-    explicit RunnerSession(std::uint64_t seed = 1, skyvolley::SceneSwitches switches = {}) {
-        platform::Prefs::Open(data_.Path() / platform::kPreferenceFileName);
-        HeadlessRunner::Options options;
-        options.seed = seed;
-        options.switches = switches;
-        runner_ = std::make_unique<HeadlessRunner>(test_support::DefaultContent(), options);
-    }
-    ~RunnerSession() {
-        runner_.reset();
-        platform::Prefs::Close();
-    }
-
-    HeadlessRunner& runner() { return *runner_; }
-
-    ReplyJson Send(const std::string& line) {
-        const std::optional<std::string> reply = runner_->Execute(line);
-        if (!reply) {
-            ADD_FAILURE() << "no reply to '" << line << "'";
-            return {};
-        }
-        EXPECT_EQ(reply->find('\n'), std::string::npos);
-        return ReplyJson::parse(*reply);
-    }
-
-    // Sends the line and expects it to succeed.
-    ReplyJson Do(const std::string& line) {
-        ReplyJson reply = Send(line);
-        EXPECT_EQ(reply.value("ok", false), true) << line << " -> " << reply.dump();
-        return reply;
-    }
-
-    // Starts a game and waits for its first round change, which opens aiming.
-    void StartGame() {
-        Do("tap StartButton");
-        Do("wait 1");
-        ASSERT_TRUE(Do("state")["canShoot"].get<bool>());
-    }
-
-  private:
-    test_support::TempDir data_{kScratchPrefix};
-    std::unique_ptr<HeadlessRunner> runner_;
-};
+using test_support::kScratchPrefix;
+using test_support::RunnerSession;
 
 std::string RunScript(RunnerSession& session, const std::string& script) {
     std::istringstream commands(script);

@@ -66,6 +66,9 @@ class UiSystem {
     // over an element that takes pointers), so play can leave it alone.
     bool Pointer(float x, float y, PointerPhase phase);
     Selectable* pressedWidget() const { return target_.Get(); }
+    // Whether the pointer's current gesture began over an element that takes pointers; false
+    // again from the pointer step that ends it.
+    bool gestureOnInterface() const { return gestureOnUi_; }
 
     // The visible widget bound to name (its handlerName, else its object's name) with that
     // handler argument; the topmost when several match. Buttons only for FindButton.
