@@ -51,7 +51,8 @@ ReplyJson DescribeShopSlots(const SkinManager& shop) {
     for (std::size_t i = 0; i < shop.lockedSkinImages.size(); ++i) {
         const platform::GameObject* locked = shop.lockedSkinImages[i];
         ReplyJson slot;
-        slot["cannonId"] = SkinManager::SlotCannonId(locked != nullptr ? locked->name() : "").value_or(0);
+        slot["cannonId"] =
+            SkinManager::SlotCannonId(locked != nullptr ? locked->name() : "").value_or(0);
         slot["locked"] = locked != nullptr && locked->activeSelf();
         slot["owned"] = i < shop.ownedSkinImages.size() && shop.ownedSkinImages[i] != nullptr &&
                         shop.ownedSkinImages[i]->activeSelf();
@@ -160,7 +161,8 @@ void DescribeProgression(GameScene& game, ReplyJson& state) {
         state["shop"] = DescribeShopSlots(*shop);
         ReplyJson badge;
         badge["visible"] = Shown(shop->readyForBuyCountImage);
-        badge["count"] = shop->readyForBuyCountText != nullptr ? shop->readyForBuyCountText->text : "";
+        badge["count"] =
+            shop->readyForBuyCountText != nullptr ? shop->readyForBuyCountText->text : "";
         state["readyForBuyBadge"] = std::move(badge);
     }
     if (const SkillManager* skills = game.skillManager) {

@@ -18,8 +18,7 @@ namespace skyvolley {
 
 namespace {
 
-bool BoundTo(const platform::GameObject& object, std::string_view name,
-             std::string_view argument) {
+bool BoundTo(const platform::GameObject& object, std::string_view name, std::string_view argument) {
     for (const auto& component : object.components()) {
         const auto* widget = dynamic_cast<const platform::Selectable*>(component.get());
         if (widget == nullptr) {
@@ -57,7 +56,8 @@ TapTarget FindTapTarget(const platform::UiSystem& ui, std::string_view name,
     TapTarget target;
     platform::Selectable* widget = ui.FindWidget(name, argument);
     if (widget == nullptr) {
-        const std::string named = argument.empty() ? std::string(name) : Said(name, Said(" ", argument));
+        const std::string named =
+            argument.empty() ? std::string(name) : Said(name, Said(" ", argument));
         target.error = ExistsAnywhere(ui, name, argument) ? Said(named, " is hidden")
                                                           : Said("no control is bound to ", named);
         return target;

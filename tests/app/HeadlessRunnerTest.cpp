@@ -19,8 +19,8 @@
 
 #include "WebSkips.h"
 #include "app/DefaultContent.h"
-#include "app/RunnerSession.h"
 #include "app/GameContent.h"
+#include "app/RunnerSession.h"
 #include "app/TouchGestures.h"
 #include "platform/DataDirectory.h"
 #include "platform/Input.h"
@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLine{"jump high", "jump", "unknown command"},
         BadLine{"TAP StartButton", "TAP", "unknown"}, BadLine{"tap", "tap", "usage"},
-        BadLine{"tap StartButton now", "tap", "usage"},
+        BadLine{"tap StartButton now", "tap", "no control is bound to StartButton now"},
+        BadLine{"tap SureModal 1 2", "tap", "usage"},
         BadLine{"tap PauseButton", "tap", "PauseButton is hidden"},
         BadLine{"tap Nothing", "tap", "no control is bound to Nothing"},
         BadLine{"touch", "touch", "usage"}, BadLine{"touch sideways 1 2", "touch", "usage"},
@@ -313,6 +314,12 @@ TEST(HeadlessRunnerTest, StateListsTheGameInAFixedOrder) {
                                                "currentActiveStepIndex",
                                                "Skill4IsActiveRound",
                                                "saving",
+                                               "shop",
+                                               "readyForBuyBadge",
+                                               "skills",
+                                               "skillManagerRequestRewardSkill",
+                                               "lightIntensity",
+                                               "cameraOffset",
                                                "objects",
                                                "ui"};
     EXPECT_EQ(keys, expected);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DefaultContent.h"
 #include "app/RunnerSession.h"
 #include "flow/DatabaseHelper.h"
 #include "platform/GameObject.h"
@@ -134,12 +135,11 @@ TEST_P(CannonShopConfirmTest, ConfirmingBuysSelectsOrRefusesWithExactBalances) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, CannonShopConfirmTest,
-    ::testing::Values(
-        ShopCase{"buying with exactly the price", {1}, 1, 5, 0, true, 5, true},
-        ShopCase{"one gem of kind 4 short", {1}, 1, 5, 4, false, 1, false},
-        ShopCase{"one gem of kind 1 short", {1, 3}, 3, 5, 1, false, 3, false},
-        ShopCase{"selecting an owned cannon", {1, 3}, 1, 3, 0, false, 3, true},
-        ShopCase{"selecting the active cannon", {1, 3}, 3, 3, 0, false, 3, false}));
+    ::testing::Values(ShopCase{"buying with exactly the price", {1}, 1, 5, 0, true, 5, true},
+                      ShopCase{"one gem of kind 4 short", {1}, 1, 5, 4, false, 1, false},
+                      ShopCase{"one gem of kind 1 short", {1, 3}, 3, 5, 1, false, 3, false},
+                      ShopCase{"selecting an owned cannon", {1, 3}, 1, 3, 0, false, 3, true},
+                      ShopCase{"selecting the active cannon", {1, 3}, 3, 3, 0, false, 3, false}));
 
 TEST(CannonShopTest, DismissingTheDialogChangesNothing) {
     RunnerSession session;
@@ -221,15 +221,13 @@ TEST_P(GemExchangeTest, CoinsBuyGemsAtTheirPriceOrNothingChanges) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Prices, GemExchangeTest,
-                         ::testing::Values(ExchangeCase{30, "BuyGem1", 10, 0, {10, 0, 0, 0},
-                                                        "gem1_satin_alindi"},
-                                           ExchangeCase{29, "BuyGem1", 10, 29, {0, 0, 0, 0}, ""},
-                                           ExchangeCase{12, "BuyGem4", 1, 0, {0, 0, 0, 1},
-                                                        "gem4_satin_alindi"},
-                                           ExchangeCase{40, "BuyGem2", 10, 0, {0, 10, 0, 0},
-                                                        "gem2_satin_alindi"},
-                                           ExchangeCase{59, "BuyGem3", 10, 59, {0, 0, 0, 0}, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Prices, GemExchangeTest,
+    ::testing::Values(ExchangeCase{30, "BuyGem1", 10, 0, {10, 0, 0, 0}, "gem1_satin_alindi"},
+                      ExchangeCase{29, "BuyGem1", 10, 29, {0, 0, 0, 0}, ""},
+                      ExchangeCase{12, "BuyGem4", 1, 0, {0, 0, 0, 1}, "gem4_satin_alindi"},
+                      ExchangeCase{40, "BuyGem2", 10, 0, {0, 10, 0, 0}, "gem2_satin_alindi"},
+                      ExchangeCase{59, "BuyGem3", 10, 59, {0, 0, 0, 0}, ""}));
 
 TEST(TapWithArgumentTest, NamesTheControlAndItsArgument) {
     RunnerSession session;
@@ -244,6 +242,31 @@ TEST(TapWithArgumentTest, NamesTheControlAndItsArgument) {
         slots += control["name"] == "SureModal" && control["visible"].get<bool>() ? 1 : 0;
     }
     EXPECT_EQ(slots, 16) << "all sixteen slots are on the screen at once";
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped catalogue: sixteen cannons, each dearer than the one before, each firing its
+// balls at a speed of its own that its ball's cap never cuts.
+TEST(CannonCatalogueTest, EveryCannonIsDearerThanTheLastAndFliesAtItsOwnSpeed) {
+    const skyvolley::GameContent& content = test_support::DefaultContent();
+    ASSERT_EQ(content.cannons.size(), 16u);
+    std::vector<float> speeds;
+    int previousTotal = -1;
+    for (const skyvolley::GameContent::CannonEntry& cannon : content.cannons) {
+        SCOPED_TRACE("cannon " + std::to_string(cannon.id));
+        const int total = cannon.priceGem1 + cannon.priceGem2 + cannon.priceGem3 + cannon.priceGem4;
+        EXPECT_GT(total, previousTotal);
+        previousTotal = total;
+        const float launch = content.LaunchSpeed(cannon);
+        EXPECT_GE(content.BallSpeedCap(cannon), launch);
+        for (const float other : speeds) {
+            EXPECT_NE(other, launch);
+        }
+        speeds.push_back(launch);
+    }
 }
 
 }  // namespace

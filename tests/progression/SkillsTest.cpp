@@ -11,9 +11,9 @@
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManager.h"
 #include "platform/GameObject.h"
+#include "platform/ui/Label.h"
 #include "playfield/ObjectDestroyer.h"
 #include "playfield/Obstacle.h"
-#include "platform/ui/Label.h"
 #include "progression/ScoreManager.h"
 #include "progression/SkillManager.h"
 
@@ -103,8 +103,7 @@ TEST(SkillsTest, SkillThreeClearsTheScreenAndTheNextRoundFollowsWithoutABall) {
     SetCoins(100);
     const int round = session.Do("state")["roundCounterer"].get<int>();
     session.Do("tap UseSkill3");
-    EXPECT_TRUE(BlocksOnScreen(session).empty() ||
-                BlocksOnScreen(session).front()->isDestroying());
+    EXPECT_TRUE(BlocksOnScreen(session).empty() || BlocksOnScreen(session).front()->isDestroying());
     ReplyJson state = session.Do("state");
     EXPECT_EQ(state["roundCounterer"], round) << "not before 0.15 s";
     EXPECT_NE(state["cameraOffset"][0], 0.0) << "the camera shakes";
