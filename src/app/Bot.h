@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <deque>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -17,11 +19,13 @@ namespace skyvolley {
 
 class GameScene;
 
-// A player that plays whole games by itself through the touches a player makes: it taps the
-// start button, drags the cannon to the angle its planner picks, lifts to fire, taps the field
-// once to speed the volley up, and taps the restart button on the end screen. It never
-// revives. A round that does not end within kStuckRoundSeconds of game time is abandoned
-// through the pause and home buttons, and its game is marked so.
+// A player that plays whole games by itself through the touches a player makes. Between games
+// it buys the cheapest cannon it can afford through the shop and its dialog; in a game it pays
+// for skill 3 when a block is one step from the losing line. It taps the start button, drags the
+// cannon to the angle its planner picks, lifts to fire, taps the field once to speed the volley up,
+// and taps the restart button on the end screen. It never revives. A round that does not end within
+// kStuckRoundSeconds of game time is abandoned through the pause and home buttons, and its game is
+// marked so.
 //
 // A game that is already under way when the bot takes over (paused ones are resumed) is
 // played to its end and counts as its first game.
@@ -39,6 +43,14 @@ class Bot {
         std::array<int, 4> gems{};
         double longestRound = 0.0;  // game seconds from one round change to the next
         bool abandoned = false;
+        // Cannons owned at the end of the game, and skills the bot paid for during it.
+        int cannonsOwned = 1;
+        int skillsUsed = 0;
+        // Spent by the bot: coins on skills during the game, and cannons bought (with their
+        // gems) on the start screen just before it.
+        int coinsSpent = 0;
+        int cannonsBought = 0;
+        int gemsSpent = 0;
     };
 
     static constexpr double kStuckRoundSeconds = 120.0;
@@ -64,7 +76,12 @@ class Bot {
     void LeaveAbandonedGame();
     void TrackRounds();
     bool Shown(const platform::GameObject* object) const;
-    bool TapControl(std::string_view name);
+    bool TapControl(std::string_view name, std::string_view argument = {});
+    // Taps planned controls one after another; true while some are left.
+    bool ContinuePlannedTaps();
+    bool PlanCannonPurchase();
+    bool PlanSkillThree();
+    bool BlockOneStepFromTheLine() const;
     void TapField();
     void BeginGame();
     void FinishGame(bool abandoned);
@@ -85,6 +102,17 @@ class Bot {
     double roundStartedAt_ = 0.0;
     double longestRound_ = 0.0;
     std::vector<GameResult> results_;
+
+    struct PlannedTap {
+        std::string name;
+        std::string argument;
+    };
+    std::deque<PlannedTap> planned_;
+    int plannedTapWaits_ = 0;
+    int cannonsBought_ = 0;
+    int gemsSpent_ = 0;
+    int skillsUsed_ = 0;
+    int coinsSpent_ = 0;
 };
 
 }  // namespace skyvolley

@@ -142,6 +142,8 @@ ReplyJson DescribeGame(const Bot::GameResult& result) {
     game["gems"] = result.gems;
     game["longestRound"] = ReportNumber(result.longestRound);
     game["abandoned"] = result.abandoned;
+    game["cannonsOwned"] = result.cannonsOwned;
+    game["skillsUsed"] = result.skillsUsed;
     return game;
 }
 

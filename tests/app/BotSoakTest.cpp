@@ -1,6 +1,7 @@
 // The bot plays fifty seeded games from the start screen to the end screen, the way a player
-// would, and the game must hold up: no crash, no round that never ends, and every coin and gem
-// that play credits ends up in the player record.
+// would, buying cannons and paying for skills as it goes, and the game must hold up: no crash,
+// no round that never ends, and every coin and gem that play credits or the bot spends shows
+// in the player record.
 
 #include <gtest/gtest.h>
 
@@ -132,9 +133,13 @@ TEST(BotSoakTest, FiftyGamesEndCleanlyWithShortRoundsAndEveryCreditStored) {
                 const Credits credited = credits.Take();
                 const Bot::GameResult& result = bot.results().back();
                 SCOPED_TRACE("game " + std::to_string(bot.results().size()));
-                EXPECT_EQ(record.Coin - recordAtGameEnd.Coin, credited.coins);
-                EXPECT_EQ(TotalGems(record) - TotalGems(recordAtGameEnd), credited.gems);
-                EXPECT_EQ(result.coins, credited.coins);
+                // Buying a cannon rings the coin sound too; the bot's spending is its own.
+                const int playCoins = credited.coins - result.cannonsBought;
+                EXPECT_EQ(record.Coin - recordAtGameEnd.Coin, playCoins - result.coinsSpent);
+                EXPECT_EQ(TotalGems(record) - TotalGems(recordAtGameEnd),
+                          credited.gems - result.gemsSpent);
+                EXPECT_EQ(result.coins, playCoins);
+                EXPECT_EQ(static_cast<int>(record.HaveCannons.size()), result.cannonsOwned);
                 EXPECT_EQ(result.gems[0] + result.gems[1] + result.gems[2] + result.gems[3],
                           credited.gems);
                 recordAtGameEnd = record;
