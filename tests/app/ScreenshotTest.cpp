@@ -23,6 +23,8 @@
 #include "platform/GameObject.h"
 #include "platform/TempPrefs.h"
 #include "platform/render/PngWriter.h"
+#include "progression/CannonController.h"
+#include "progression/ScoreManager.h"
 #include "services/PlayGames.h"
 
 // The library's own code is not held to this project's warning flags.
@@ -277,6 +279,37 @@ void TenthLaunch() {
 
 // A tall phone (9:19.5) shows the same screen with bars above and below it.
 constexpr int kTallHeight = kWidth * 195 / 90;
+// A player with cannons 1 to 3 (3 in use), the gems for cannon 4 and part of cannon 5's
+// price, and the coins for skills 1 and 3 but not 2 and 4.
+void StoreProgress(ScreenSession& s) {
+    s.Do(R"(set-pref UserModel text {"Items":[{"Coin":45,"Gem1":20,"Gem2":12,"Gem3":9,"Gem4":4,)"
+         R"("ActiveCannon":3,"HaveCannons":[1,2,3],"SoundMusic":1.0,"SoundEffect":1.0,)"
+         R"("EffectsOpen":true,"AutoSpeedButtonClick":false,"Background3d":false}]})");
+    s.game().scoreManager->UpdateTokenText();
+    s.game().cannonController->InitActiveCannon();
+}
+void CannonShop(ScreenSession& s) {
+    StoreProgress(s);
+    s.Do("tap SkinsButton");
+    s.Do("wait 0.5");
+}
+void GemExchange(ScreenSession& s) {
+    StoreProgress(s);
+    s.Do("tap ShopPanelActivation");
+    s.Do("wait 0.5");
+}
+void SkillsPanel(ScreenSession& s) {
+    StoreProgress(s);
+    s.Do("tap StartButton");
+    s.Do("wait 1.5");
+    s.Do("tap InGameSkillsButton");
+    s.Do("wait 0.5");
+}
+void BuyDialog(ScreenSession& s) {
+    CannonShop(s);
+    s.Do("tap SureModal 5");
+    s.Do("wait 0.3");
+}
 
 struct Screen {
     const char* name;
@@ -302,6 +335,10 @@ const std::vector<Screen>& Screens() {
         {"leaderboard", Leaderboard},
         {"achievements", Achievements},
         {"rating", RatingCard, kHeight, TenthLaunch},
+        {"shop", CannonShop},
+        {"gems", GemExchange},
+        {"skills", SkillsPanel},
+        {"dialog", BuyDialog},
     };
     return screens;
 }

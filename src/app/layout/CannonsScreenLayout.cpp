@@ -37,7 +37,7 @@ void UiBuilder::BuildCannonsPanel(GameObject& root) {
     for (std::size_t slot = 0; slot < content_.cannons.size(); ++slot) {
         BuildShopSlot(panel, slot, content_.cannons[slot]);
     }
-    ButtonFor("CannonsGemExchangeButton", &panel, {140, 1440, 380, 130}, "button.gems",
+    ButtonFor("CannonsGemExchangeButton", &panel, {140, 1440, 380, 130}, "button.ok",
               "ShopPanelActivation", Game(&GameManager::ShopPanelActivation), "GEMS");
     ButtonFor("SkinsBackButton", &panel, {560, 1440, 380, 130}, "button.back", "SkinsBackButton",
               Game(&GameManager::SkinsBackButton), "BACK");

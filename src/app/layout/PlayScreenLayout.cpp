@@ -110,7 +110,7 @@ void UiBuilder::BuildSkillsPanel(GameObject& hud) {
             ButtonFor(prefix + "Button", &panel, {x, 10, 240, 250}, "button.skill" + number,
                       "UseSkill" + number, Call(bind_.skills, kUseSkill[skill - 1]));
         Name("skill" + number + "Button", button);
-        Text(prefix + "Name", &button, {0, 128, 240, 44}, kSkillNames[skill - 1], 28.0f, true);
+        Text(prefix + "Name", &button, {4, 128, 232, 44}, kSkillNames[skill - 1], 25.0f, true);
 
         GameObject& price = Boxed(prefix + "PriceUI", &button, {30, 176, 180, 50});
         Picture(prefix + "PriceCoin", &price, {10, 4, 42, 42}, "coin");

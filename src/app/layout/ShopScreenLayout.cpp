@@ -26,7 +26,7 @@ void UiBuilder::BuildShopPanel(GameObject& root) {
     for (int kind = 1; kind <= 4; ++kind) {
         BuildGemRow(card, kind);
     }
-    ButtonFor("ShopCannonsButton", &panel, {140, 1440, 380, 130}, "button.cannons", "SkinsButton",
+    ButtonFor("ShopCannonsButton", &panel, {140, 1440, 380, 130}, "button.ok", "SkinsButton",
               Game(&GameManager::SkinsButton), "CANNONS");
     // The exchange has no back operation of its own: back goes to the start screen.
     ButtonFor("ShopBackButton", &panel, {560, 1440, 380, 130}, "button.back",
@@ -43,7 +43,7 @@ void UiBuilder::BuildGemRow(GameObject& card, int gemKind) {
         const std::string amount = std::to_string(count);
         GameObject& button =
             ButtonWithArgument("BuyGem" + gem + "x" + amount + "Button", &card,
-                               {left, top + 40, 330, 170}, "button.gems", "BuyGem" + gem, amount,
+                               {left, top + 40, 330, 170}, "button.ok", "BuyGem" + gem, amount,
                                Call(bind_.gemExchange, kBuyGem[gemKind - 1], count));
         Picture("BuyGem" + gem + "x" + amount + "Gem", &button, {30, 30, 70, 70}, "gem" + gem);
         Text("BuyGem" + gem + "x" + amount + "Count", &button, {100, 22, 200, 80}, "+" + amount,
