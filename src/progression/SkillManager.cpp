@@ -99,8 +99,14 @@ int SkillManager::PriceOf(int skill) const {
     }
 }
 
-bool SkillManager::EffectsOpen() const {
-    return DatabaseHelper::EffectsOpen();
+platform::GameObject* SkillManager::PlayBurst(const platform::Template& effect, Vector3 position,
+                                              platform::GameObject* parent, float seconds) {
+    if (!DatabaseHelper::EffectsOpen() || !effect) {
+        return nullptr;
+    }
+    platform::GameObject& burst = scene().Instantiate(effect, position, {}, parent);
+    scene().Destroy(burst, seconds);
+    return &burst;
 }
 
 platform::GameObject* SkillManager::Pool() const {
@@ -174,10 +180,7 @@ void SkillManager::UseSkill1() {
     if (audioManager != nullptr) {
         audioManager->Skill1Sound();
     }
-    if (EffectsOpen() && skill1Particle) {
-        platform::GameObject& burst = scene().Instantiate(skill1Particle, {}, {}, Pool());
-        scene().Destroy(burst, kSkill1ParticleSeconds);
-    }
+    PlayBurst(skill1Particle, {}, Pool(), kSkill1ParticleSeconds);
     FlashLight();
     const int cannonDamage =
         cannonController != nullptr ? cannonController->GetActiveCannon().CannonDamage : 0;
@@ -194,11 +197,7 @@ void SkillManager::UseSkill2() {
     if (audioManager != nullptr) {
         audioManager->Skill2Sound();
     }
-    if (EffectsOpen() && skill2Particle) {
-        platform::GameObject& burst =
-            scene().Instantiate(skill2Particle, {0.0f, kSkill2Height, 0.0f}, {}, Pool());
-        scene().Destroy(burst, kSkill2ParticleSeconds);
-    }
+    PlayBurst(skill2Particle, {0.0f, kSkill2Height, 0.0f}, Pool(), kSkill2ParticleSeconds);
     const auto x = static_cast<float>(platform::Random::Range(kSkill2MinX, kSkill2MaxX + 1));
     if (bulletSkill2) {
         scene().Instantiate(bulletSkill2, {x, kSkill2Height, 0.0f}, {}, Pool());
@@ -257,10 +256,11 @@ void SkillManager::UseSkill4() {
     }
     SetInteractable(skillButton, false);
     SetInteractable(skill4Button, false);
-    if (EffectsOpen() && skill4Particle && badge != nullptr) {
-        platform::GameObject& burst = scene().Instantiate(skill4Particle, {}, {}, badge);
-        burst.SetLocalPosition(kSkill4ParticleOffset);
-        scene().Destroy(burst, kSkill4ParticleSeconds);
+    if (badge != nullptr) {
+        if (platform::GameObject* burst =
+                PlayBurst(skill4Particle, {}, badge, kSkill4ParticleSeconds)) {
+            burst->SetLocalPosition(kSkill4ParticleOffset);
+        }
     }
     ArrangeSkillButtonPriceUIStatus();
     LogSkillEvent(4);

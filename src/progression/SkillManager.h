@@ -91,7 +91,9 @@ class SkillManager : public platform::Component, public SkillManagerReferences {
     void CloseSkillsPanel();
     void FlashLight();
     void StrikeBlocksOnScreen(int damage);
-    bool EffectsOpen() const;
+    // A skill's burst, only while the effects switch is on; it goes after `seconds`.
+    platform::GameObject* PlayBurst(const platform::Template& effect, platform::Vector3 position,
+                                    platform::GameObject* parent, float seconds);
     platform::GameObject* Pool() const;
 };
 

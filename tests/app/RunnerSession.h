@@ -59,6 +59,16 @@ class RunnerSession {
         return reply;
     }
 
+    // How often the event of that name has been logged in this run.
+    int EventCount(const std::string& name) {
+        const ReplyJson reply = Do("events");
+        int count = 0;
+        for (const ReplyJson& event : reply["events"]) {
+            count += event["name"] == name ? 1 : 0;
+        }
+        return count;
+    }
+
     // Starts a game and waits for its first round change, which opens aiming.
     void StartGame() {
         Do("tap StartButton");

@@ -65,15 +65,6 @@ bool NotEnoughShown(RunnerSession& session) {
     return session.Do("state")["ui"]["notEnoughTokensText"]["visible"].get<bool>();
 }
 
-int EventCount(RunnerSession& session, const std::string& name) {
-    int count = 0;
-    const ReplyJson reply = session.Do("events");
-    for (const ReplyJson& event : reply["events"]) {
-        count += event["name"] == name ? 1 : 0;
-    }
-    return count;
-}
-
 // The catalogue's cannon 5 costs these gems.
 std::array<int, 4> PriceOfCannon5(RunnerSession& session) {
     const ReplyJson cannon = session.Do("catalogue")["cannons"][4];
@@ -116,7 +107,7 @@ TEST_P(CannonShopConfirmTest, ConfirmingBuysSelectsOrRefusesWithExactBalances) {
     const UserModel after = Record();
     EXPECT_EQ(after.ActiveCannon, c.activeAfter) << c.what;
     EXPECT_EQ(Count(session, "SelectEffect"), c.effect ? 1u : 0u) << c.what;
-    EXPECT_EQ(EventCount(session, "top_satin_alindi"), c.bought ? 1 : 0) << c.what;
+    EXPECT_EQ(session.EventCount("top_satin_alindi"), c.bought ? 1 : 0) << c.what;
     const ReplyJson slot = session.Do("state")["shop"][c.tapped - 1];
     EXPECT_EQ(slot["owned"].get<bool>(), owned || c.bought) << c.what;
     EXPECT_EQ(slot["active"].get<bool>(), c.activeAfter == c.tapped) << c.what;
@@ -212,7 +203,7 @@ TEST_P(GemExchangeTest, CoinsBuyGemsAtTheirPriceOrNothingChanges) {
     EXPECT_EQ(Gems(after), c.gemsAfter);
     const std::string event = c.event;
     if (!event.empty()) {
-        EXPECT_EQ(EventCount(session, event), 1);
+        EXPECT_EQ(session.EventCount(event), 1);
         EXPECT_EQ(session.Do("state")["ui"]["tokenText"]["text"], std::to_string(c.coinsAfter));
     } else {
         EXPECT_TRUE(NotEnoughShown(session)) << "the message shows over the exchange";

@@ -36,15 +36,6 @@ void SetEffects(bool on) {
     DatabaseHelper::SetUserModel(record);
 }
 
-int EventCount(RunnerSession& session, const std::string& name) {
-    const ReplyJson reply = session.Do("events");
-    int count = 0;
-    for (const ReplyJson& event : reply["events"]) {
-        count += event["name"] == name ? 1 : 0;
-    }
-    return count;
-}
-
 std::vector<skyvolley::Obstacle*> BlocksOnScreen(RunnerSession& session) {
     return session.runner().game().gameManager->GetInScreenObtackles();
 }
@@ -91,7 +82,7 @@ TEST(SkillsTest, SkillOneTakesTwiceTheCannonsDamageOffEveryBlockOnScreen) {
         }
     }
     EXPECT_EQ(DatabaseHelper::GetCoin(), 100 - session.runner().game().skillManager->Skill1Price);
-    EXPECT_EQ(EventCount(session, "skill_bir_kullanildi"), 1);
+    EXPECT_EQ(session.EventCount("skill_bir_kullanildi"), 1);
     EXPECT_EQ(session.Do("state")["lightIntensity"], 20.0);
     session.Do("wait 0.2");
     EXPECT_EQ(session.Do("state")["lightIntensity"], 1.0);
@@ -126,8 +117,8 @@ TEST(SkillsTest, OneSkillPerRoundAndAPressNeverFiresTheCannon) {
     session.runner().game().skillManager->UseSkill1();
     session.runner().game().skillManager->UseSkill4();
     EXPECT_EQ(DatabaseHelper::GetCoin(), coins);
-    EXPECT_EQ(EventCount(session, "skill_bir_kullanildi"), 0);
-    EXPECT_EQ(EventCount(session, "skill_dort_kullanildi"), 0);
+    EXPECT_EQ(session.EventCount("skill_bir_kullanildi"), 0);
+    EXPECT_EQ(session.EventCount("skill_dort_kullanildi"), 0);
     const ReplyJson state = session.Do("state");
     EXPECT_TRUE(state["canShoot"].get<bool>());
     EXPECT_EQ(state["angle"], angle);
@@ -143,7 +134,7 @@ TEST(SkillsTest, StrikesNeedABlockOnScreenButSkillFourDoesNot) {
     skills.UseSkill2();
     skills.UseSkill3();
     EXPECT_EQ(DatabaseHelper::GetCoin(), 1000);
-    EXPECT_EQ(EventCount(session, "skill_uc_kullanildi"), 0);
+    EXPECT_EQ(session.EventCount("skill_uc_kullanildi"), 0);
     skills.UseSkill4();
     EXPECT_EQ(DatabaseHelper::GetCoin(), 1000 - skills.Skill4Price);
     EXPECT_EQ(SkillManager::Skill4IsActiveRound, 10);
@@ -185,7 +176,7 @@ TEST(SkillsTest, TheVideoPaysForTheSkillAndItsEventIsLoggedTwice) {
     EXPECT_EQ(DatabaseHelper::GetCoin(), 30) << "80 with the reward, 30 once skill 2 fired";
     EXPECT_EQ(session.Do("state")["skillManagerRequestRewardSkill"], 0);
     EXPECT_EQ(session.runner().game().scene().FindGameObjectsWithTag("SkillBullet").size(), 1u);
-    EXPECT_EQ(EventCount(session, "skill_iki_kullanildi"), 2);
+    EXPECT_EQ(session.EventCount("skill_iki_kullanildi"), 2);
 }
 
 TEST(SkillsTest, ARewardWhoseSkillIsStoppedLeavesItsCoins) {
