@@ -65,7 +65,7 @@ struct GameRules {
     GemOdds gemOdds;
     // The coin price of skills 1 to 4: about one skill every one to three games of a steady
     // player's coins.
-    std::array<int, 4> skillPrices{30, 50, 40, 60};
+    std::array<int, 4> skillPrices{25, 45, 35, 50};
 
     float DifficultyFor(int playCount) const;
 };

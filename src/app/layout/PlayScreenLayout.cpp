@@ -93,7 +93,7 @@ void UiBuilder::BuildPlayButtons(GameObject& hud) {
 
 void UiBuilder::BuildSkillsPanel(GameObject& hud) {
     // Each skill's card: its picture, its name, and under them its price or the video tag.
-    static constexpr const char* kSkillNames[] = {"DOUBLE STRIKE", "PIERCING BALL", "BIG BLAST",
+    static constexpr const char* kSkillNames[] = {"TWIN STRIKE", "PIERCING BALL", "BIG BLAST",
                                                   "DOUBLE GEMS"};
     static constexpr void (SkillManager::*kUseSkill[])() = {
         &SkillManager::UseSkill1, &SkillManager::UseSkill2, &SkillManager::UseSkill3,
