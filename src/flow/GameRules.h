@@ -65,7 +65,7 @@ struct GameRules {
     GemOdds gemOdds;
     // The coin price of skills 1 to 4: about one skill every one to three games of a steady
     // player's coins.
-    std::array<int, 4> skillPrices{25, 45, 35, 50};
+    std::array<int, 4> skillPrices{12, 20, 16, 24};
 
     float DifficultyFor(int playCount) const;
 };

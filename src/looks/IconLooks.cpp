@@ -395,8 +395,8 @@ void PaintButton(Renderer2D& r, const Paint& paint) {
         centre = {face.center().x, face.y + face.height * 0.36f};
         size = side * 0.42f;
     } else if (card) {
-        centre = {face.center().x, face.y + face.height * 0.27f};
-        size = side * 0.44f;
+        centre = {face.center().x, face.y + face.height * 0.24f};
+        size = side * 0.36f;
     }
     InkedGlyph(r, style.glyph, centre, size, kWhite);
     if (open) {

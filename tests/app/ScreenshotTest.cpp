@@ -282,7 +282,7 @@ constexpr int kTallHeight = kWidth * 195 / 90;
 // A player with cannons 1 to 3 (3 in use), the gems for cannon 4 and part of cannon 5's
 // price, and the coins for skills 1 and 3 but not 2 and 4.
 void StoreProgress(ScreenSession& s) {
-    s.Do(R"(set-pref UserModel text {"Items":[{"Coin":40,"Gem1":20,"Gem2":12,"Gem3":9,"Gem4":4,)"
+    s.Do(R"(set-pref UserModel text {"Items":[{"Coin":18,"Gem1":9,"Gem2":7,"Gem3":4,"Gem4":2,)"
          R"("ActiveCannon":3,"HaveCannons":[1,2,3],"SoundMusic":1.0,"SoundEffect":1.0,)"
          R"("EffectsOpen":true,"AutoSpeedButtonClick":false,"Background3d":false}]})");
     s.game().scoreManager->UpdateTokenText();

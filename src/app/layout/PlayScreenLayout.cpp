@@ -98,7 +98,7 @@ void UiBuilder::BuildSkillsPanel(GameObject& hud) {
     static constexpr void (SkillManager::*kUseSkill[])() = {
         &SkillManager::UseSkill1, &SkillManager::UseSkill2, &SkillManager::UseSkill3,
         &SkillManager::UseSkill4};
-    GameObject& panel = Boxed("InGameSkillsPanel", &hud, {20, 1490, 1040, 270});
+    GameObject& panel = Boxed("InGameSkillsPanel", &hud, {20, 1560, 1040, 200});
     AddImage(panel, "panel.skills");
     panel.SetActive(false);
     Name("inGameSkillsPanel", panel);
@@ -107,21 +107,21 @@ void UiBuilder::BuildSkillsPanel(GameObject& hud) {
         const std::string prefix = "Skill" + number;
         const float x = 20.0f + static_cast<float>(skill - 1) * 255.0f;
         GameObject& button =
-            ButtonFor(prefix + "Button", &panel, {x, 10, 240, 250}, "button.skill" + number,
+            ButtonFor(prefix + "Button", &panel, {x, 10, 240, 180}, "button.skill" + number,
                       "UseSkill" + number, Call(bind_.skills, kUseSkill[skill - 1]));
         Name("skill" + number + "Button", button);
-        Text(prefix + "Name", &button, {4, 128, 232, 44}, kSkillNames[skill - 1], 25.0f, true);
+        Text(prefix + "Name", &button, {4, 84, 232, 36}, kSkillNames[skill - 1], 24.0f, true);
 
-        GameObject& price = Boxed(prefix + "PriceUI", &button, {30, 176, 180, 50});
-        Picture(prefix + "PriceCoin", &price, {10, 4, 42, 42}, "coin");
-        Label& figure = Text(prefix + "PriceText", &price, {58, 0, 120, 50}, "0", 36.0f, true,
+        GameObject& price = Boxed(prefix + "PriceUI", &button, {30, 118, 180, 44});
+        Picture(prefix + "PriceCoin", &price, {14, 4, 36, 36}, "coin");
+        Label& figure = Text(prefix + "PriceText", &price, {56, 0, 120, 44}, "0", 32.0f, true,
                              platform::HorizontalAlign::Left);
         figure.richText = true;
         Name("skill" + number + "PriceUI", price);
 
-        GameObject& video = Boxed(prefix + "WatchAdUI", &button, {30, 176, 180, 50});
-        Picture(prefix + "WatchAdIcon", &video, {10, 4, 42, 42}, "icon.video");
-        Text(prefix + "WatchAdText", &video, {58, 0, 120, 50}, "FREE", 34.0f, true,
+        GameObject& video = Boxed(prefix + "WatchAdUI", &button, {30, 118, 180, 44});
+        Picture(prefix + "WatchAdIcon", &video, {14, 4, 36, 36}, "icon.video");
+        Text(prefix + "WatchAdText", &video, {56, 0, 120, 44}, "FREE", 30.0f, true,
              platform::HorizontalAlign::Left)
             .color = kGold;
         video.SetActive(false);
