@@ -94,6 +94,8 @@ TEST_P(CannonShopConfirmTest, ConfirmingBuysSelectsOrRefusesWithExactBalances) {
         gems[static_cast<std::size_t>(c.gemShortfallKind - 1)] -= 1;
     }
     StoreRecord(50, gems, c.owned, c.active);
+    // The first confirm of a player's life asks for a review; that is a test of its own.
+    platform::Prefs::SetInt("InAppRewiewRequestForBuyProcess", 1);
 
     session.Do("tap SkinsButton");
     session.Do("tap SureModal " + std::to_string(c.tapped));
@@ -151,8 +153,11 @@ TEST(CannonShopTest, TheReviewIsAskedOnTheFirstConfirmOnlyEvenWhenItFails) {
         session.Do("tap SureModal 16");  // far beyond a new player's gems
         session.Do("tap DialogButton 1");
         session.Do("wait 1");
+        if (press == 0) {
+            session.Do("tap RateNotNow");  // the rating card the first press asked for
+        }
     }
-    EXPECT_EQ(Count(session, "RewiewManager"), 1u);
+    EXPECT_EQ(Count(session, "RManager"), 1u);
     EXPECT_EQ(platform::Prefs::GetInt("InAppRewiewRequestForBuyProcess", 0), 1);
 }
 

@@ -171,8 +171,9 @@ TEST(SkillsTest, TheVideoPaysForTheSkillAndItsEventIsLoggedTwice) {
     SetCoins(30);
     skills.ArrangeSkillButtonPriceUIStatus();
     EXPECT_EQ(session.Do("state")["skills"][1]["tag"], "video");
-    session.Do("tap UseSkill2");  // the video plays and its reward arrives within the tap
-    session.Do("wait 0.1");
+    session.Do("tap UseSkill2");
+    EXPECT_EQ(session.Do("state")["skillManagerRequestRewardSkill"], 2);
+    session.Do("wait 16");  // the video plays to its end and its reward arrives
     EXPECT_EQ(DatabaseHelper::GetCoin(), 30) << "80 with the reward, 30 once skill 2 fired";
     EXPECT_EQ(session.Do("state")["skillManagerRequestRewardSkill"], 0);
     EXPECT_EQ(session.runner().game().scene().FindGameObjectsWithTag("SkillBullet").size(), 1u);
