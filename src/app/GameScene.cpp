@@ -263,10 +263,9 @@ void GameScene::Build(const SceneSwitches& switches) {
     BuildManagers();
     BuildField();
 
-    const UiLayout layout =
-        UiLayout::Build(scene_, content_,
-                        {gameManager, control, playGames, rewardButton, cannonController,
-                         shopController, skillManager});
+    const UiLayout layout = UiLayout::Build(scene_, content_,
+                                            {gameManager, control, playGames, rewardButton,
+                                             cannonController, shopController, skillManager});
     uiElements.insert(layout.elements().begin(), layout.elements().end());
     dialog = &platform::ModalDialog::Create(scene_);
 
