@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "app/Bot.h"
-#include "app/ServiceReport.h"
 #include "app/ProgressionReport.h"
+#include "app/ServiceReport.h"
 #include "app/TouchGestures.h"
 #include "flow/ClassWideState.h"
 #include "flow/GameManager.h"
@@ -150,13 +150,20 @@ ReplyJson DescribeGame(const Bot::GameResult& result) {
 }  // namespace
 
 const HeadlessRunner::Command HeadlessRunner::kCommands[] = {
-    {"tap", &HeadlessRunner::Tap},       {"touch", &HeadlessRunner::Touch},
-    {"shoot", &HeadlessRunner::Shoot},   {"wait", &HeadlessRunner::Wait},
-    {"round", &HeadlessRunner::Round},   {"state", &HeadlessRunner::State},
-    {"prefs", &HeadlessRunner::Prefs},   {"set-pref", &HeadlessRunner::SetPref},
-    {"events", &HeadlessRunner::Events}, {"sounds", &HeadlessRunner::Sounds},
-    {"ad", &HeadlessRunner::Ad},         {"service", &HeadlessRunner::Service},
-    {"bot", &HeadlessRunner::RunBot},    {"screenshot", &HeadlessRunner::Screenshot},
+    {"tap", &HeadlessRunner::Tap},
+    {"touch", &HeadlessRunner::Touch},
+    {"shoot", &HeadlessRunner::Shoot},
+    {"wait", &HeadlessRunner::Wait},
+    {"round", &HeadlessRunner::Round},
+    {"state", &HeadlessRunner::State},
+    {"prefs", &HeadlessRunner::Prefs},
+    {"set-pref", &HeadlessRunner::SetPref},
+    {"events", &HeadlessRunner::Events},
+    {"sounds", &HeadlessRunner::Sounds},
+    {"ad", &HeadlessRunner::Ad},
+    {"service", &HeadlessRunner::Service},
+    {"bot", &HeadlessRunner::RunBot},
+    {"screenshot", &HeadlessRunner::Screenshot},
     {"dialog", &HeadlessRunner::Dialog},
     {"catalogue", &HeadlessRunner::Catalogue},
     {"controls", &HeadlessRunner::Controls},

@@ -6,8 +6,8 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
-#include "services/RewardButton.h"
 #include "progression/SkillManager.h"
+#include "services/RewardButton.h"
 
 namespace skyvolley {
 
