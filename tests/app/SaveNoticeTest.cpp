@@ -63,6 +63,9 @@ TEST(SaveNoticeTest, ShowsWhileAnotherProgramHoldsTheSaveAndGoesOnceAWriteSuccee
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    // The game's own background writer may hold the file for a moment; wait it out rather than
+    // fail to take the lock this test is about.
+    ASSERT_EQ(sqlite3_busy_timeout(other, 5000), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     session.Do("tap StartButton");  // counts the play
     state = session.Do("state");
@@ -73,7 +76,8 @@ TEST(SaveNoticeTest, ShowsWhileAnotherProgramHoldsTheSaveAndGoesOnceAWriteSuccee
 
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_close(other), SQLITE_OK);
-    session.Do("wait 0.1");
+    // Several frames, so a retry that meets the game's background writer gets another go.
+    session.Do("wait 0.5");
     state = session.Do("state");
     EXPECT_EQ(state["saving"], true);
     EXPECT_EQ(state["ui"]["saveNotice"]["visible"], false);
