@@ -13,6 +13,7 @@
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManager.h"
 #include "flow/GameRules.h"
+#include "flow/RunKeeper.h"
 #include "looks/Looks.h"
 #include "platform/Collider.h"
 #include "platform/Input.h"
@@ -275,6 +276,7 @@ void GameScene::Build(const SceneSwitches& switches) {
     WireServices();
     WireShop(layout);
     WireSkills(layout);
+    WireRunKeeper(layout);
     RequireEveryReference(scene_);
 }
 
@@ -357,6 +359,7 @@ void GameScene::BuildManagers() {
     adManager = &Single<AdManager>(scene_, "AdManager");
     playGames = &Single<PlayGames>(scene_, "PlayGames");
     firebaseController = &Single<FirebaseController>(scene_, "FirebaseController");
+    runKeeper = &Single<RunKeeper>(scene_, "RunKeeper");
     // The coin reward lives on an object of its own that is always active: the revive video's
     // reward arrives after the end screen has gone, and must still find it.
     rewardButton = &Single<RewardButton>(scene_, "RewardButton");
@@ -634,6 +637,19 @@ void GameScene::WireSkills(const UiLayout& ui) {
     skills.Skill3Price = content_.rules.skillPrices[2];
     skills.Skill4Price = content_.rules.skillPrices[3];
     skills.adManager = adManager;
+}
+
+void GameScene::WireRunKeeper(const UiLayout& ui) {
+    RunKeeper& keeper = *runKeeper;
+    keeper.gameManager = gameManager;
+    keeper.control = control;
+    keeper.spawner = spawner;
+    keeper.objectDestroyer = objectDestroyer;
+    keeper.scoreManager = scoreManager;
+    keeper.mapManager = mapManager;
+    keeper.gameObjectPool = gameObjectPool;
+    keeper.continueButton = &ui.Element("continueButton");
+    keeper.audioManager = audioManager;
 }
 
 }  // namespace skyvolley

@@ -40,6 +40,7 @@ class NotificationManager;
 class ObjectDestroyer;
 class PlayGames;
 class RewardButton;
+class RunKeeper;
 class ScoreManager;
 class ShopController;
 class SkillManager;
@@ -133,6 +134,7 @@ class GameScene {
     RewardButton* rewardButton = nullptr;
     NotificationManager* notificationManager = nullptr;
     BackgroundTaskManager* backgroundTaskManager = nullptr;
+    RunKeeper* runKeeper = nullptr;
 
     platform::GameObject* gameObjectPool = nullptr;
     platform::GameObject* pivot = nullptr;
@@ -165,6 +167,7 @@ class GameScene {
     void PassTouchesToServiceScreen();
     void WireShop(const UiLayout& layout);
     void WireSkills(const UiLayout& layout);
+    void WireRunKeeper(const UiLayout& layout);
 
     GameContent content_;
     platform::Localization localization_;  // outlives the components that read it

@@ -7,6 +7,7 @@
 #include "app/GameScene.h"
 #include "app/ProgressionReport.h"
 #include "flow/GameManager.h"
+#include "flow/RunKeeper.h"
 #include "looks/AimingGuide.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
@@ -175,6 +176,7 @@ ReplyJson DescribeState(GameScene& game) {
     state["Skill4IsActiveRound"] = SkillManager::Skill4IsActiveRound;
     DescribeSaving(state);
     DescribeProgression(game, state);
+    state["storedRun"] = game.runKeeper != nullptr && game.runKeeper->HasStoredRun();
     state["objects"] = DescribeFieldObjects(game);
     state["ui"] = DescribeInterface(game);
     return state;

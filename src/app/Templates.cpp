@@ -1,8 +1,11 @@
 #include "app/Templates.h"
 
+#include <algorithm>
+
 #include "flow/Rotation.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/Rigidbody.h"
 #include "platform/render/AnimationPlayer.h"
 #include "platform/render/MeshRenderer.h"
@@ -52,6 +55,12 @@ Template Effect(std::string name, std::string effect, float seconds) {
             particles.duration = seconds;
             return object;
         };
+}
+
+// A box collider whose surface, skin and all, is where the box is drawn.
+Vector3 BoxOfLook(float size) {
+    const float core = std::max(size - 2.0f * platform::PhysicsWorld::kBoxSkin, 0.01f);
+    return Vector3{core, core, core};
 }
 
 // Everything a flying ball of either kind carries; the tag says whose volley it belongs to.
@@ -134,7 +143,7 @@ Template Block(const GameContent::Field& field, const GameRules& rules, const Bl
         GameObject& body = scene.CreateObject("BlockBody", &root);
         body.SetTag("Obstacle");
         body.SetLocalScale(Uniform(size));
-        auto& collider = body.AddComponent<platform::BoxCollider>(Vector3{size, size, size});
+        auto& collider = body.AddComponent<platform::BoxCollider>(BoxOfLook(size));
         MakeFieldSurface(collider, field);
         auto& mesh = body.AddComponent<platform::MeshRenderer>();
         mesh.shape = look.shape;
@@ -159,7 +168,7 @@ Template CoinChest(const GameContent::Field& field) {
         chest.SetLocalScale(Uniform(size));
         // Turned a little for its look; a turn about y is never felt by the physics.
         chest.SetLocalEulerAngles({0.0f, 20.0f, 0.0f});
-        auto& collider = chest.AddComponent<platform::BoxCollider>(Vector3{size, size, size});
+        auto& collider = chest.AddComponent<platform::BoxCollider>(BoxOfLook(size));
         MakeFieldSurface(collider, field);
         auto& opening = chest.AddComponent<platform::ParticleEffect>();
         opening.effect = "chest";

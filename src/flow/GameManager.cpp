@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "flow/GameManagerHelpers.h"
 #include "flow/GameRules.h"
 #include "flow/GeneralHelper.h"
+#include "flow/RunKeeper.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -115,6 +117,10 @@ PlayGames* GameManager::GameServices() const {
     return scene().FindObjectOfType<PlayGames>();
 }
 
+RunKeeper* GameManager::Keeper() const {
+    return scene().FindObjectOfType<RunKeeper>();
+}
+
 std::string GameManager::UiText(std::string_view entry) const {
     return localization != nullptr ? localization->Get("UI", entry) : std::string(entry);
 }
@@ -203,6 +209,9 @@ void GameManager::StartPanelActivation() {
     HighScoreCheck();
     if (Control* aiming = Aiming()) {
         aiming->FixCannonPosition();
+    }
+    if (RunKeeper* keeper = Keeper()) {
+        keeper->OfferContinue();
     }
 }
 
@@ -299,29 +308,15 @@ void GameManager::ClearObjectPool() {
 // ---- a game ----
 
 void GameManager::StartButton() {
+    // A fresh game replaces the one that was kept.
+    ForgetStoredRun();
     bestBeforeThisGame_ = StoredHighScore();
     ShowBallCounter(true);
     ResetSkill4();
     MakeInteractable(skill4Button);
     DatabaseHelper::IncrementPlayCount();
     ArrangeSpawnerFrequencies();
-    gameStart = true;
-    gamePaused = false;
-    Show(pauseButton, true);
-    Enable(scoreText, true);
-    Enable(bestScoreText, true);
-    if (StoredRecord().Background3d) {
-        Show(gameBackgroundImage, false);
-    }
-    if (bestScoreText != nullptr) {
-        bestScoreText->text =
-            UiText("UIBest") + ": " + GeneralHelper::FormatNumber(StoredHighScore());
-    }
-    Show(startPanel, false);
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-        audio->GameStartVoice();
-    }
+    ShowPlayScreen();
     if (Spawner* rows = Rows()) {
         rows->Spawn();
     }
@@ -339,6 +334,61 @@ void GameManager::StartButton() {
         ads->RequestInterstitial();
     }
     Analytics::LogEvent("oyunu_baslatti", "OynamaSayisi", playCount);
+}
+
+void GameManager::ContinueButton() {
+    RunKeeper* keeper = Keeper();
+    std::optional<SavedRun> run = keeper != nullptr ? keeper->TakeRunToContinue() : std::nullopt;
+    if (!run) {
+        // It was set aside as it was read: the start screen offers PLAY alone now.
+        if (keeper != nullptr) {
+            keeper->OfferContinue();
+        }
+        return;
+    }
+    // The stored game ran at the normal scale at its round change, whatever the start screen
+    // was left with.
+    time().SetTimeScale(defaultTimeScale);
+    bestBeforeThisGame_ = run->bestBeforeThisGame;
+    ShowBallCounter(true);
+    ShowPlayScreen();
+    SetAiming(true);
+    if (AdManager* ads = Ads()) {
+        ads->RequestInterstitial();
+    }
+    Analytics::LogEvent("oyuna_devam_edildi", "RoundSayisi", run->roundCounterer);
+    keeper->Rebuild(*run);
+    // The finger that pressed CONTINUE lifts right over the open field; as with revive, that
+    // touch must not fire a volley.
+    gamePaused = true;
+    StartCoroutine(GamePlay());
+}
+
+// The play screen of a game starting or going on: everything but the field and the counters.
+void GameManager::ShowPlayScreen() {
+    gameStart = true;
+    gamePaused = false;
+    Show(pauseButton, true);
+    Enable(scoreText, true);
+    Enable(bestScoreText, true);
+    if (StoredRecord().Background3d) {
+        Show(gameBackgroundImage, false);
+    }
+    if (bestScoreText != nullptr) {
+        bestScoreText->text =
+            UiText("UIBest") + ": " + GeneralHelper::FormatNumber(StoredHighScore());
+    }
+    Show(startPanel, false);
+    if (AudioManager* audio = Audio()) {
+        audio->ButtonClickSound();
+        audio->GameStartVoice();
+    }
+}
+
+void GameManager::ForgetStoredRun() {
+    if (RunKeeper* keeper = Keeper()) {
+        keeper->Forget();
+    }
 }
 
 void GameManager::ArrangeSpawnerFrequencies() {
@@ -471,6 +521,7 @@ void GameManager::RestartButton() {
     if (AudioManager* audio = Audio()) {
         audio->ButtonClickSound();
     }
+    ForgetStoredRun();
     StartPanelActivation();
     AudioCheck();
     Analytics::LogEvent("yeniden_oynandi");
@@ -481,6 +532,7 @@ void GameManager::HomeButton() {
     if (AudioManager* audio = Audio()) {
         audio->ButtonClickSound();
     }
+    ForgetStoredRun();
     StartPanelActivation();
     AudioCheck();
     MakeInteractable(inGameSkillsButton);

@@ -31,6 +31,7 @@ class MapManager;
 class ObjectDestroyer;
 class Obstacle;
 class PlayGames;
+class RunKeeper;
 class ScoreManager;
 class SkillManager;
 class SkinManager;
@@ -122,6 +123,8 @@ class GameManager : public platform::Component, public GameManagerReferences {
     // nothing of a lost or abandoned game reaches the start screen or the next game.
     std::uint64_t currentGame() const { return currentGame_; }
     bool IsCurrentGame(std::uint64_t game) const { return game == currentGame_; }
+    // The stored best score when the game on the field began (a continued game keeps it).
+    int bestBeforeThisGame() const { return bestBeforeThisGame_; }
     // The action, to run later only if this game is still the current one then (and the
     // controller still there); otherwise it is dropped.
     std::function<void()> ForThisGame(std::function<void()> action);
@@ -131,6 +134,9 @@ class GameManager : public platform::Component, public GameManagerReferences {
 
     // Game state.
     void StartButton();
+    // The start screen's CONTINUE: the stored game goes on where it was stored. It is not a
+    // new play: no play count, no difficulty from it, no start event.
+    void ContinueButton();
     void RestartButton();
     void HomeButton();
     void Revive();
@@ -181,6 +187,7 @@ class GameManager : public platform::Component, public GameManagerReferences {
     AnimationManager* Animations() const;
     AdManager* Ads() const;
     PlayGames* GameServices() const;
+    RunKeeper* Keeper() const;
 
     std::string UiText(std::string_view entry) const;
     void SetAiming(bool enabled);
@@ -193,6 +200,8 @@ class GameManager : public platform::Component, public GameManagerReferences {
 
     // The stored best score when the game started: a final score above it is a new best.
     int bestBeforeThisGame_ = 0;
+    void ShowPlayScreen();
+    void ForgetStoredRun();
 
     std::uint64_t currentGame_ = 1;
 };

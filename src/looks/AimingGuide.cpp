@@ -1,6 +1,7 @@
 #include "looks/AimingGuide.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/GameScene.h"
 #include "app/Templates.h"
@@ -48,6 +49,14 @@ std::optional<TrajectoryPath> ShownAimingGuide(GameScene& scene) {
     launch.step = platform::Time::kFixedDeltaTime;
     const platform::Time& clock = scene.scene().time();
     launch.capInterval = clock.unscaledDeltaTime() * clock.timeScale();
+    // A volley leaves a field at rest, whose frames start their fixed steps afresh, so the
+    // frames' caps fall at known places among the ball's steps: the shot's frame keeps what
+    // is left after its whole steps, and a frame whose time runs out exactly on a step takes
+    // that step too. Half a remainder below the exact count sends those ties the same way.
+    if (launch.capInterval >= launch.step) {
+        const float left = std::fmod(launch.capInterval, launch.step);
+        launch.sinceCapAtLaunch = std::max(0.0f, launch.step - 1.5f * left);
+    }
     return TraceTrajectory(scene.physics(), launch);
 }
 

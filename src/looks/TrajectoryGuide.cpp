@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -24,6 +25,29 @@ constexpr float kSmallestSegment = 1e-5f;
 // Float noise must not put a frame's cap one step late.
 constexpr float kCapSlack = 1e-5f;
 
+// Where a ball touches something in one step, as the engine finds it: on the way only when
+// its path passes deep enough into something to stop it there, or at the step's end when it
+// overlaps something then. A graze between two steps that goes no deeper touches nothing.
+platform::RaycastResult FirstTouchInStep(const platform::PhysicsWorld& physics, float radius,
+                                         Vector3 from, Vector3 heading, float distance,
+                                         const platform::QueryFilter& filter) {
+    const float sweptRadius = std::max(0.0f, radius - platform::PhysicsWorld::kSweptContactDepth);
+    platform::RaycastResult swept =
+        physics.CircleCast(from, sweptRadius, heading, distance, filter);
+    if (swept.hit) {
+        // Reported where the ball's full size first touches on the way in.
+        platform::RaycastResult touch = physics.CircleCast(from, radius, heading, distance, filter);
+        return touch.hit ? touch : swept;
+    }
+    std::vector<platform::Collider*> overlapping;
+    physics.OverlapCircle(from + heading * distance, radius, overlapping, filter);
+    if (overlapping.empty()) {
+        return swept;
+    }
+    platform::RaycastResult touch = physics.CircleCast(from, radius, heading, distance, filter);
+    return touch;
+}
+
 }  // namespace
 
 TrajectoryPath TraceTrajectory(const platform::PhysicsWorld& physics,
@@ -38,7 +62,7 @@ TrajectoryPath TraceTrajectory(const platform::PhysicsWorld& physics,
     const float step = std::max(launch.step, 1e-3f);
     const int maxSteps =
         static_cast<int>(std::ceil(launch.maxLength / std::max(launch.speed * step, 1e-3f))) * 4;
-    float sinceCap = 0.0f;
+    float sinceCap = launch.sinceCapAtLaunch;
     for (int i = 0; i < maxSteps && path.length < launch.maxLength; ++i) {
         velocity += gravity * step;
         velocity = velocity * (1.0f / (1.0f + step * launch.drag));  // as the physics damps
@@ -49,7 +73,7 @@ TrajectoryPath TraceTrajectory(const platform::PhysicsWorld& physics,
             continue;
         }
         const platform::RaycastResult cast =
-            physics.CircleCast(position, launch.radius, move / distance, distance, filter);
+            FirstTouchInStep(physics, launch.radius, position, move / distance, distance, filter);
         if (cast.hit) {
             path.hit = true;
             path.hitCenter = position + move / distance * cast.distance;

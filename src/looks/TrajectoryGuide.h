@@ -28,6 +28,9 @@ struct TrajectoryLaunch {
     // Game seconds between two speed caps: the balls cap their speed once a frame, after the
     // frame's physics steps; 0 caps at every step.
     float capInterval = 0.0f;
+    // Game seconds of steps counted towards the first cap before the ball's first step: where
+    // the frames' caps fall among the ball's steps.
+    float sinceCapAtLaunch = 0.0f;
     float maxLength = 16.0f;  // units of path at most
 };
 

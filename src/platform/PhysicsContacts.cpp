@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/PhysicsWorldInternals.h"
+#include "platform/Rigidbody.h"
 
 namespace platform {
 using namespace physics_detail;
@@ -123,7 +124,24 @@ bool Touching(ShapeRef a, ShapeRef b, TouchRecord& out) {
 // Contacts and overlaps
 
 void PhysicsWorld::DispatchContacts() {
-    const std::vector<TouchRecord>& contacts = impl_->contacts;
+    std::vector<TouchRecord>& contacts = impl_->contacts;
+    // The engine finds the contacts of different bodies in an order that follows the history
+    // of its internal trees. Grouped by the moving body's registration order instead (each
+    // body's own contacts keep the engine's order, which is the order they happened in), the
+    // same field gives the same reports, and the same draws they make, however it came to be:
+    // played up to here or rebuilt.
+    const auto mover = [](const TouchRecord& record) {
+        for (const Collider* side : {record.a.Get(), record.b.Get()}) {
+            if (side != nullptr && side->attachedRigidbody() != nullptr &&
+                !side->attachedRigidbody()->isKinematic()) {
+                return side->id_;
+            }
+        }
+        return std::uint64_t{0};
+    };
+    std::stable_sort(
+        contacts.begin(), contacts.end(),
+        [&mover](const TouchRecord& x, const TouchRecord& y) { return mover(x) < mover(y); });
     for (std::size_t i = 0; i < contacts.size(); ++i) {
         ReportTouch(contacts[i]);
     }

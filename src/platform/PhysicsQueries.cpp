@@ -11,6 +11,11 @@
 #include "platform/PhysicsWorldInternals.h"
 
 namespace platform {
+
+static_assert(PhysicsWorld::kSweptContactDepth == 3.0f * b2_linearSlop,
+              "the engine's time of impact stops three linear slops inside the contact distance");
+static_assert(PhysicsWorld::kBoxSkin == b2_polygonRadius, "the engine's polygon skin");
+
 using namespace physics_detail;
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -131,6 +132,11 @@ void PhysicsWorld::Unregister(Collider& collider) {
     }
     DetachShape(collider);
     Unlist(collider, colliders_, pendingColliders_);
+}
+
+bool PhysicsWorld::KeepsFixedStepRemainder() const {
+    return std::any_of(rigidbodies_.begin(), rigidbodies_.end(),
+                       [](const Rigidbody* body) { return !body->kinematic_; });
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {

@@ -57,6 +57,13 @@ class PhysicsWorld : public SceneSystem {
     static constexpr int kVelocityIterations = 8;
     static constexpr int kPositionIterations = 3;
     static constexpr Vector3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+    // A fast ball (a bullet) that sweeps past a collider between two steps is stopped by the
+    // engine only once its path comes this much inside the distance at which contacts begin;
+    // at the end of a step, any overlap makes a contact. Three of the engine's linear slops.
+    static constexpr float kSweptContactDepth = 0.015f;
+    // The engine wraps every box in a skin this thick: a box collider meets balls this much
+    // outside the size it was given.
+    static constexpr float kBoxSkin = 0.01f;
 
     // Registers itself with the scene (AddSystem); std::logic_error if the scene already has one.
     explicit PhysicsWorld(Scene& scene, Vector3 gravity = kDefaultGravity);
@@ -70,6 +77,9 @@ class PhysicsWorld : public SceneSystem {
     void SetGravity(Vector3 gravity);  // z is ignored
 
     void OnFixedStep(Scene& scene, float step) override;
+    // Only while it holds a dynamic body: colliders alone and kinematic bodies just follow
+    // their objects, so the steps of an idle field need no common rhythm.
+    bool KeepsFixedStepRemainder() const override;
 
     // Queries see the colliders as the last fixed step left them; colliders added since are not
     // there yet. Casts ignore colliders they start inside (a circle cast: whose centre starts

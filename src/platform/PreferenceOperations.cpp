@@ -25,6 +25,7 @@ constexpr const char* kEntriesSql = "SELECT key, value FROM prefs ORDER BY key";
 constexpr std::size_t kKeptRows = 64;
 // A row whose read failed; never a storage class of SQLite's.
 constexpr int kUnreadRow = -1;
+constexpr const char* kDeleteKeySql = "DELETE FROM prefs WHERE key = ?1";
 
 // Resets a statement when a call is done with it, whichever way it leaves. The reset repeats the
 // result of the last step, which the caller has already checked, so it is not looked at again.
@@ -60,10 +61,8 @@ int StepWithKey(sqlite3_stmt* statement, std::string_view key) {
 
 int PreferenceStore::Prepare() {
     const std::pair<Statement*, const char*> statements[] = {
-        {&select_, kSelectSql},
-        {&upsert_, kUpsertSql},
-        {&deleteAll_, kDeleteAllSql},
-        {&entries_, kEntriesSql},
+        {&select_, kSelectSql},   {&upsert_, kUpsertSql},       {&deleteAll_, kDeleteAllSql},
+        {&entries_, kEntriesSql}, {&deleteKey_, kDeleteKeySql},
     };
     for (const auto& [statement, sql] : statements) {
         sqlite3_stmt* raw = nullptr;
@@ -174,8 +173,8 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-    if (Unsaved(key) != nullptr) {
-        return true;
+    if (const Entry* held = Unsaved(key)) {
+        return held->kind != Kind::Absent;
     }
     return ready_ && !UnsavedHidesFile() && RowOf(key).present;
 }
@@ -204,7 +203,11 @@ std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
         }
     }
     for (const auto& [key, entry] : unsavedValues_) {
-        entries.insert_or_assign(key, entry);
+        if (entry.kind == Kind::Absent) {
+            entries.erase(key);
+        } else {
+            entries.insert_or_assign(key, entry);
+        }
     }
     // std::map orders keys by unsigned bytes, as SQLite's BINARY collation does.
     std::vector<Entry> sorted;
@@ -225,6 +228,11 @@ bool PreferenceStore::SetInt(std::string_view key, int value) {
         [this, entry = Entry{std::string(key), Kind::Int, value, {}}] { Put(entry); });
 }
 
+bool PreferenceStore::DeleteKey(std::string_view key) {
+    return Transaction(
+        [this, entry = Entry{std::string(key), Kind::Absent, 0, {}}] { Put(entry); });
+}
+
 bool PreferenceStore::DeleteAll() {
     return Transaction([this] { Clear(); });
 }
@@ -235,6 +243,15 @@ int PreferenceStore::WriteToFile(const Entry& entry) {
     }
     // The watch does not see this connection's own writes in every journal mode.
     ForgetRows();
+    if (entry.kind == Kind::Absent) {
+        sqlite3_stmt* statement = deleteKey_.get();
+        ResetOnExit reset(statement);
+        int rc = BindText(statement, 1, entry.key);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(statement);
+        }
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
     sqlite3_stmt* statement = upsert_.get();
     ResetOnExit reset(statement);
     int rc = BindText(statement, 1, entry.key);

@@ -367,6 +367,7 @@ PreferenceStore::~PreferenceStore() {
     upsert_.reset();
     deleteAll_.reset();
     entries_.reset();
+    deleteKey_.reset();
     CloseDatabase(db_);
 }
 

@@ -31,7 +31,8 @@ namespace platform {
 // writing is opened read-only, so the saved values still show.
 class PreferenceStore {
   public:
-    enum class Kind { Int, Text };
+    // Absent only inside the store: a key a change kept in memory has deleted; never listed.
+    enum class Kind { Int, Text, Absent };
 
     struct Entry {
         std::string key;
@@ -82,6 +83,8 @@ class PreferenceStore {
     // above), and the reason is in Saving() and the debug log.
     bool SetString(std::string_view key, std::string_view value);
     bool SetInt(std::string_view key, int value);
+    // Removes one key; a key that is not there is no failure.
+    bool DeleteKey(std::string_view key);
     bool DeleteAll();
 
     // Runs `change`, which reads and writes this store, as one write transaction (BEGIN
@@ -185,6 +188,7 @@ class PreferenceStore {
     std::unique_ptr<StoreChangeWatch> watch_;
     mutable StoreChangeWatch::Mark rowsSeenAt_;
     mutable std::unordered_map<std::string, Row, KeyHash, std::equal_to<>> rows_;
+    Statement deleteKey_;
 };
 
 // The process-wide current store behind the game's static preference helpers. Open it once at
@@ -207,6 +211,7 @@ class Prefs {
     static std::vector<PreferenceStore::Entry> Entries();
     static bool SetString(std::string_view key, std::string_view value);
     static bool SetInt(std::string_view key, int value);
+    static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
     static bool Transaction(const std::function<void()>& change);
     // Writes the changes the current store keeps in memory, if it is open.

@@ -58,6 +58,9 @@ bool Prefs::SetString(std::string_view key, std::string_view value) {
 bool Prefs::SetInt(std::string_view key, int value) {
     return Current().SetInt(key, value);
 }
+bool Prefs::DeleteKey(std::string_view key) {
+    return Current().DeleteKey(key);
+}
 bool Prefs::DeleteAll() {
     return Current().DeleteAll();
 }

@@ -44,8 +44,11 @@ class Xoshiro256StarStar {
         return result;
     }
 
+    const Random::State& state() const { return state_; }
+    void SetState(const Random::State& state) { state_ = state; }
+
   private:
-    std::array<std::uint64_t, 4> state_{};
+    Random::State state_{};
 };
 
 Xoshiro256StarStar& Engine() {
@@ -76,6 +79,18 @@ double UnitInclusive() {
 
 void Random::Seed(std::uint64_t seed) {
     Engine().Reseed(seed);
+}
+
+Random::State Random::GetState() {
+    return Engine().state();
+}
+
+bool Random::SetState(const State& state) {
+    if (std::all_of(state.begin(), state.end(), [](std::uint64_t word) { return word == 0; })) {
+        return false;
+    }
+    Engine().SetState(state);
+    return true;
 }
 
 int Random::Range(int min, int max) {

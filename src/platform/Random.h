@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/Vector3.h"
@@ -23,6 +24,14 @@ class Random {
 
     // A uniform point inside the unit ball (its surface included).
     static Vector3 InsideUnitSphere();
+
+    // The engine's whole state: a game continued later draws exactly the numbers the original
+    // would have drawn from here on.
+    using State = std::array<std::uint64_t, 4>;
+    static State GetState();
+    // False (and nothing changes) for the all-zero state, from which the engine would only ever
+    // draw zeros.
+    static bool SetState(const State& state);
 };
 
 }  // namespace platform

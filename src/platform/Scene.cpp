@@ -277,6 +277,13 @@ void Scene::RunPendingStarts() {
 
 void Scene::RunFixedSteps() {
     constexpr double step = Time::kFixedDeltaTime;
+    const bool keepRemainder =
+        std::any_of(systems_.begin(), systems_.end(), [](const SceneSystem* system) {
+            return system != nullptr && system->KeepsFixedStepRemainder();
+        });
+    if (!keepRemainder) {
+        fixedStepAccumulator_ = 0.0;
+    }
     fixedStepAccumulator_ += time_.deltaTime();
     int steps = 0;
     while (fixedStepAccumulator_ + kDueSlack >= step) {

@@ -25,6 +25,11 @@ class SceneSystem {
     virtual void OnInput(Scene&) {}
     virtual void OnFixedStep(Scene&, float /*step*/) {}
     virtual void OnDraw(Scene&) {}
+    // Whether the part of a fixed step left over at the end of a frame must carry into the
+    // next one: yes only for a system that has something in motion across its steps (the
+    // physics with a moving body). While none says yes, every frame starts its fixed steps
+    // afresh (see the frame order below).
+    virtual bool KeepsFixedStepRemainder() const { return false; }
 };
 
 // A template builds an object tree and returns its root; Instantiate places it.
@@ -40,7 +45,11 @@ using Template = std::function<GameObject&(Scene&)>;
 //   4. physics: as many fixed steps of 0.02 s of game time as have become due (systems'
 //      OnFixedStep, which also dispatches the step's contacts and trigger entries). At most
 //      kMaxFixedStepsPerFrame run in one frame; a longer backlog (a long hitch) is dropped
-//      rather than letting the game fall further and further behind;
+//      rather than letting the game fall further and further behind. When no system keeps
+//      the remainder (KeepsFixedStepRemainder: the physics holds no moving body), the frame
+//      starts from an empty remainder, so what is set moving in a frame steps the same way
+//      however many idle frames came before: a shot plays the same after any wait, and a
+//      game rebuilt at rest goes on exactly as the one it was taken from;
 //   5. update: Update() of every started, enabled component of every active object, in
 //      creation order (objects, then components on an object);
 //   6. delayed calls and routines that came due, together, in order of due time, then of

@@ -23,8 +23,6 @@ namespace skyvolley {
 
 namespace {
 
-constexpr float kRoundVoiceDelay = 0.75f;
-
 template <class T>
 void MoveUpEveryTagged(platform::Scene& scene, std::string_view tag) {
     for (platform::GameObject* object : scene.FindGameObjectsWithTag(tag)) {

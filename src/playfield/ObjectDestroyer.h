@@ -27,6 +27,9 @@ class ObjectDestroyer : public platform::Component, public ObjectDestroyerRefere
   public:
     ObjectDestroyer();
 
+    // The round voice's wait after a round change; it draws from the random source then.
+    static constexpr float kRoundVoiceDelay = 0.75f;
+
     int countOfDestroyedBalls = 0;
     int countOfDestroyedPowerUps = 0;
     int roundCounterer = 0;

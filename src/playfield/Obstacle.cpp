@@ -74,6 +74,10 @@ void Obstacle::Start() {
     }
     anim = parentTransform->GetComponent<platform::AnimationPlayer>();
     rend = gameObject().GetComponent<platform::MeshRenderer>();
+    if (restored_) {
+        StartRestored();
+        return;
+    }
 
     CannonController* catalogue = scene().FindObjectOfType<CannonController>();
     const int damage = catalogue != nullptr ? catalogue->GetActiveCannon().CannonDamage : 0;
@@ -93,6 +97,29 @@ void Obstacle::Start() {
 
     obstacleTarget = parentTransform->position().y + fixed::kRowStep;
     StartCoroutine(DrawGemTypeSoon());
+}
+
+void Obstacle::RestoreAtRest(int restoredHp, int restoredGemType, std::string restoredHpText) {
+    restored_ = true;
+    hp = restoredHp;
+    gemType = restoredGemType;
+    restoredHpText_ = std::move(restoredHpText);
+    canMove = false;
+}
+
+void Obstacle::StartRestored() {
+    if (hpText != nullptr) {
+        hpText->text = restoredHpText_;
+    }
+    Recolour();
+    obstacleTarget = parentTransform->position().y;
+}
+
+bool Obstacle::AtRest() const {
+    // A rise ends exactly on its target, and the block's second start of the same rise ends a
+    // frame after its first.
+    return parentTransform != nullptr && !canMove && gemType >= 1 &&
+           parentTransform->position().y == obstacleTarget;
 }
 
 void Obstacle::Update() {

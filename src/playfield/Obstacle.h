@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "flow/GameRules.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -31,6 +33,8 @@ class Obstacle : public platform::Component {
     float obstacleTarget = 0.0f;
     float difficultLevel = 0.65f;
     GemOdds gemOdds;  // from the game's rules
+    // The index of the map whose template laid this block (the spawner sets it).
+    int mapTemplate = 0;
 
     void Start() override;
     void Update() override;
@@ -39,6 +43,11 @@ class Obstacle : public platform::Component {
     void MoveUp(float moveUpBy);
     void SetGemType();
     void GemMoveEffect();
+    // Makes a block that has not started yet the one a continued game had at rest: its HP,
+    // gem and label as they were, no new draws, and no first rise (it stands where it is put).
+    void RestoreAtRest(int restoredHp, int restoredGemType, std::string restoredHpText);
+    // Started, risen and its gem drawn: nothing about it is still to change by itself.
+    bool AtRest() const;
 
     // D x (N + (R + 1) div 5 + round(u)), u uniform in [-N/3, N/L] rounded half to even;
     // never below 0 and capped at the largest 32-bit integer.
@@ -48,12 +57,15 @@ class Obstacle : public platform::Component {
   private:
     platform::Routine DrawGemTypeSoon();
     void StartRise();
+    void StartRestored();
     void Recolour();
     void Burst();
     void LaunchGem(ScoreManager& score, const platform::Template& gemTemplate, float sequenceDelay,
                    float lifetime);
 
     bool burst_ = false;
+    bool restored_ = false;
+    std::string restoredHpText_;
 };
 
 }  // namespace skyvolley

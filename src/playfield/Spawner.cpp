@@ -4,6 +4,7 @@
 #include "flow/GameRules.h"
 #include "platform/Random.h"
 #include "playfield/Control.h"
+#include "playfield/Obstacle.h"
 #include "progression/MapManager.h"
 
 namespace skyvolley {
@@ -34,8 +35,11 @@ void Spawner::Spawn() {
 void Spawner::LaySlot(const platform::Vector3& slot, int mapIndex, int totalBallCount) {
     if (platform::Random::Range(0, obtacleFrequency) != 0) {
         if (mapIndex >= 0 && mapIndex < static_cast<int>(obstacles.size())) {
-            scene().Instantiate(obstacles[static_cast<std::size_t>(mapIndex)], slot, {},
-                                gameObjectPool);
+            platform::GameObject& root = scene().Instantiate(
+                obstacles[static_cast<std::size_t>(mapIndex)], slot, {}, gameObjectPool);
+            if (auto* block = root.GetComponentInChildren<Obstacle>()) {
+                block->mapTemplate = mapIndex;
+            }
         }
         return;
     }

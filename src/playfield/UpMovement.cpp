@@ -8,7 +8,17 @@
 namespace skyvolley {
 
 void UpMovement::Start() {
-    obstacleTarget = gameObject().position().y + fixed::kRowStep;
+    started_ = true;
+    obstacleTarget = gameObject().position().y + (restored_ ? 0.0f : fixed::kRowStep);
+}
+
+void UpMovement::RestoreAtRest() {
+    restored_ = true;
+    canMove = false;
+}
+
+bool UpMovement::AtRest() const {
+    return started_ && !canMove && gameObject().position().y == obstacleTarget;
 }
 
 void UpMovement::Update() {

@@ -13,6 +13,15 @@ class UpMovement : public platform::Component {
     void Start() override;
     void Update() override;
     void MoveUp(float moveUpBy);
+    // For an object of a continued game, before it starts: it stands where it is put instead
+    // of making its first rise.
+    void RestoreAtRest();
+    // Started and no rise left to run.
+    bool AtRest() const;
+
+  private:
+    bool started_ = false;
+    bool restored_ = false;
 };
 
 }  // namespace skyvolley

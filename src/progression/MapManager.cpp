@@ -53,6 +53,15 @@ void MapManager::CheckMapChange(bool canEffect) {
     currentActiveStepIndex = index;
 }
 
+int MapManager::MapCount() const {
+    return static_cast<int>(GetMapChangeSteps().size());
+}
+
+void MapManager::RestoreMap(int index) {
+    ShowMap(index, GetMapChangeSteps());
+    currentActiveStepIndex = index;
+}
+
 void MapManager::ShowMap(int index, const std::vector<MapStep*>& changeSteps) {
     if (index < 0 || backgroundImage == nullptr) {
         return;

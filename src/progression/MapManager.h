@@ -42,6 +42,11 @@ class MapManager : public platform::Component, public MapManagerReferences {
 
     void CheckMapChange(bool canEffect);
     void ArrangeMapSteps();
+    // How many maps the steps give (the change steps).
+    int MapCount() const;
+    // Shows map `index` without any effect and makes it the current one: a continued game
+    // gets back the map it was on.
+    void RestoreMap(int index);
 
   private:
     std::vector<MapStep*> GetMapChangeSteps() const;

@@ -320,6 +320,7 @@ TEST(HeadlessRunnerTest, StateListsTheGameInAFixedOrder) {
                                                "skillManagerRequestRewardSkill",
                                                "lightIntensity",
                                                "cameraOffset",
+                                               "storedRun",
                                                "objects",
                                                "ui"};
     EXPECT_EQ(keys, expected);

@@ -67,6 +67,17 @@ TEST_F(PreferenceStoreTest, ValuesKeepTheirKindAndOtherKindsReadAsDefault) {
     EXPECT_EQ(Prefs::GetString("name", "gone"), "gone");
 }
 
+TEST_F(PreferenceStoreTest, DeleteKeyRemovesThatKeyOnlyAndAMissingKeyIsNoFailure) {
+    ASSERT_TRUE(Prefs::SetString("run", "kept game"));
+    ASSERT_TRUE(Prefs::SetInt("count", 3));
+    EXPECT_TRUE(Prefs::DeleteKey("run"));
+    EXPECT_FALSE(Prefs::HasKey("run"));
+    EXPECT_EQ(Prefs::GetInt("count"), 3);
+    EXPECT_TRUE(Prefs::DeleteKey("run"));
+    EXPECT_TRUE(Prefs::DeleteKey("x' OR 1=1 --"));  // a key, never SQL
+    EXPECT_EQ(Prefs::GetInt("count"), 3);
+}
+
 TEST_F(PreferenceStoreTest, TextIsStoredAsGivenNotAsSql) {
     const std::string tricky = std::string("it's \"x\"'); DROP TABLE prefs; --\0tail", 37);
     ASSERT_TRUE(Prefs::SetString(tricky, tricky));

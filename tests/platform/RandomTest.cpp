@@ -83,6 +83,23 @@ TEST(RandomTest, SameSeedReplaysTheSameMixedSequence) {
     EXPECT_NE(draw(), first);
 }
 
+TEST(RandomTest, ARestoredStateDrawsWhatTheOriginalWouldHaveDrawn) {
+    Random::Seed(7);
+    static_cast<void>(Random::Range(0, 1000));
+    const Random::State taken = Random::GetState();
+    const std::vector<int> expected = {Random::Range(0, 1000), Random::Range(0, 1000),
+                                       Random::Range(0, 1000)};
+    Random::Seed(99);
+    ASSERT_TRUE(Random::SetState(taken));
+    EXPECT_EQ(
+        (std::vector<int>{Random::Range(0, 1000), Random::Range(0, 1000), Random::Range(0, 1000)}),
+        expected);
+    // The all-zero state would draw zeros for ever; it is refused and nothing changes.
+    const Random::State before = Random::GetState();
+    EXPECT_FALSE(Random::SetState(Random::State{}));
+    EXPECT_EQ(Random::GetState(), before);
+}
+
 TEST(RandomTest, SequenceIsFixedAcrossBuilds) {
     // Worked out apart from this code (splitmix64-seeded xoshiro256**, rejection below 2^64 mod
     // span); a change here breaks every recorded replay.

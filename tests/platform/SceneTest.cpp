@@ -117,6 +117,7 @@ class OnDestroyNote : public Component {
 class StepRecorder : public SceneSystem {
   public:
     explicit StepRecorder(Log& log) : log_(&log) {}
+    bool KeepsFixedStepRemainder() const override { return true; }
     void OnInput(Scene&) override { log_->push_back("input"); }
     void OnFixedStep(Scene&, float step) override {
         log_->push_back("fixed");

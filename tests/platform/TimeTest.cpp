@@ -55,8 +55,10 @@ TEST(TimeTest, BackwardRealStepDoesNotRunTimeBackwards) {
     EXPECT_EQ(time.frameCount(), 1u);
 }
 
+// A system with something in motion across its steps, as the physics with a moving body.
 class StepCounter : public SceneSystem {
   public:
+    bool KeepsFixedStepRemainder() const override { return true; }
     void OnFixedStep(Scene&, float step) override {
         ++steps;
         stepSum += step;
@@ -92,6 +94,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FixedCase{1.0f, 0.02f, 50, 50}, FixedCase{1.0f, 1.0f / 60.0f, 60, 50},
                       FixedCase{1.4f, 1.0f / 60.0f, 600, 700}, FixedCase{2.0f, 0.01f, 10, 10},
                       FixedCase{0.5f, 0.02f, 10, 5}, FixedCase{0.0f, 0.02f, 100, 0}));
+
+// With nothing in the scene needing the part of a step left over from frame to frame, every
+// frame starts its steps afresh: at 1.4 times real speed each frame of 1/60 s runs one step,
+// however many frames came before, instead of seven steps every six frames.
+TEST(FixedStepTest, FramesStartAfreshWhileNoSystemKeepsTheRemainder) {
+    class IdleCounter : public StepCounter {
+      public:
+        bool KeepsFixedStepRemainder() const override { return keeps; }
+        bool keeps = false;
+    };
+    Scene scene;
+    IdleCounter counter;
+    scene.AddSystem(counter);
+    scene.time().SetTimeScale(1.4f);
+    for (int i = 0; i < 12; ++i) {
+        scene.Frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(counter.steps, 12);
+    counter.keeps = true;  // something moves: the remainder carries again
+    for (int i = 0; i < 12; ++i) {
+        scene.Frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(counter.steps, 12 + 14);
+}
 
 TEST(FixedStepTest, LongHitchRunsAtMostTheCapAndDropsTheBacklog) {
     Scene scene;

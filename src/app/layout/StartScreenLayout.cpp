@@ -16,7 +16,14 @@ void UiBuilder::BuildStartPanel(GameObject& root) {
     best.richText = true;
     Name("highScoreText", best.gameObject());
 
-    RewardVideoButton("StartRewardButton", &panel, {340, 540, 400, 150});
+    RewardVideoButton("StartRewardButton", &panel, {340, 470, 400, 120});
+
+    // Offered above PLAY only while a game is kept to go on with.
+    GameObject& resume =
+        ButtonFor("ContinueButton", &panel, {290, 610, 500, 140}, "button.play", "ContinueButton",
+                  Game(&GameManager::ContinueButton), "CONTINUE");
+    resume.SetActive(false);
+    Name("continueButton", resume);
 
     GameObject& play = ButtonFor("StartButton", &panel, {290, 760, 500, 170}, "button.play",
                                  "StartButton", Game(&GameManager::StartButton), "PLAY");

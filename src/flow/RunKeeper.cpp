@@ -1,0 +1,345 @@
+#include "flow/RunKeeper.h"
+
+#include <string>
+
+#include "flow/GameManager.h"
+#include "flow/GeneralHelper.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "playfield/Control.h"
+#include "playfield/ObjectDestroyer.h"
+#include "playfield/Obstacle.h"
+#include "playfield/Spawner.h"
+#include "playfield/UpMovement.h"
+#include "progression/MapManager.h"
+#include "progression/ScoreManager.h"
+#include "progression/SkillManager.h"
+#include "sound/AudioManager.h"
+
+namespace skyvolley {
+
+namespace {
+
+// The field settles within the rise of a round change (0.7 s, and the second start of the
+// same rise a frame later); the round voice draws its line from the random source after its
+// own wait, so a run is taken only well after that draw (updates run before routines in a
+// frame), or the continued game would draw it again.
+constexpr float kSettleSeconds = ObjectDestroyer::kRoundVoiceDelay + 0.1f;
+
+const Obstacle* BlockOf(const platform::GameObject& root) {
+    return root.GetComponentInChildren<Obstacle>();
+}
+
+void SetInteractable(platform::GameObject* object, bool interactable) {
+    if (object == nullptr) {
+        return;
+    }
+    if (auto* button = object->GetComponent<platform::Button>()) {
+        button->interactable = interactable;
+    }
+}
+
+}  // namespace
+
+// ---- keeping the run ----
+
+void RunKeeper::Update() {
+    if (gameManager == nullptr || objectDestroyer == nullptr) {
+        return;
+    }
+    if (gameManager->gameIsOver && stored_) {
+        Forget();  // lost: a revive stores the game again at its next round change
+    }
+    WatchRoundChanges();
+}
+
+void RunKeeper::WatchRoundChanges() {
+    const int round = objectDestroyer->roundCounterer;
+    if (!gameManager->gameStart || gameManager->gameIsOver) {
+        seenRound_ = round;
+        storePending_ = false;
+        return;
+    }
+    if (round != seenRound_) {
+        seenRound_ = round;
+        storePending_ = true;
+        roundChangedAt_ = time().time();
+    }
+    // A volley fired before the field settled leaves the run of the round before in the store.
+    if (storePending_ && time().time() - roundChangedAt_ >= kSettleSeconds && FieldAtRest()) {
+        storePending_ = false;
+        StoreRun();
+    }
+}
+
+bool RunKeeper::FieldAtRest() const {
+    if (control == nullptr || !control->canShoot || gameObjectPool == nullptr) {
+        return false;
+    }
+    for (const platform::GameObject* child : gameObjectPool->children()) {
+        if (child->isDestroying()) {
+            continue;
+        }
+        if (const Obstacle* block = BlockOf(*child)) {
+            if (!block->AtRest()) {
+                return false;
+            }
+        } else if (const auto* mover = child->GetComponent<UpMovement>()) {
+            if (!mover->AtRest()) {
+                return false;
+            }
+        } else {
+            return false;  // a ball or a skill's effect: the round is not over yet
+        }
+    }
+    return true;
+}
+
+SavedRun RunKeeper::Capture() const {
+    SavedRun run;
+    if (gameObjectPool != nullptr) {
+        for (const platform::GameObject* child : gameObjectPool->children()) {
+            if (child->isDestroying()) {
+                continue;
+            }
+            SavedRun::FieldObject object;
+            object.x = child->position().x;
+            object.y = child->position().y;
+            if (const Obstacle* block = BlockOf(*child)) {
+                object.kind = SavedRun::Kind::Block;
+                object.hp = block->hp;
+                object.gemType = block->gemType;
+                object.mapTemplate = block->mapTemplate;
+                object.hpText = block->hpText != nullptr ? block->hpText->text : std::string();
+            } else if (child->CompareTag("Token")) {
+                object.kind = SavedRun::Kind::Chest;
+            } else if (child->CompareTag("PowerUp")) {
+                object.kind = SavedRun::Kind::Pickup;
+            } else {
+                continue;
+            }
+            run.objects.push_back(std::move(object));
+        }
+    }
+    if (control != nullptr) {
+        run.countOfBalls = control->countOfBalls;
+        run.aimAngle = control->gameObject().eulerAngles().z;
+    }
+    if (scoreManager != nullptr) {
+        run.score = scoreManager->score;
+    }
+    if (objectDestroyer != nullptr) {
+        run.roundCounterer = objectDestroyer->roundCounterer;
+        run.skillUsedRound = objectDestroyer->skillUsedRound;
+    }
+    if (spawner != nullptr) {
+        run.difficultLevel = spawner->difficultLevel;
+        run.canSpawn = spawner->canSpawn;
+    }
+    if (gameManager != nullptr) {
+        run.reviveUsed =
+            gameManager->reviveButton != nullptr && !gameManager->reviveButton->activeSelf();
+        run.bestBeforeThisGame = gameManager->bestBeforeThisGame();
+    }
+    run.mapStep = MapManager::currentActiveStepIndex;
+    run.skill4IsActiveRound = SkillManager::Skill4IsActiveRound;
+    if (audioManager != nullptr) {
+        run.roundVoiceLastNumber = audioManager->roundVoiceLastNumber;
+        run.roundVoiceLast2Number = audioManager->roundVoiceLast2Number;
+        run.gameStartVoiceLastNumber = audioManager->gameStartVoiceLastNumber;
+        run.gameOverVoiceLastNumber = audioManager->gameOverVoiceLastNumber;
+    }
+    run.random = platform::Random::GetState();
+    return run;
+}
+
+bool RunKeeper::StoreRun() {
+    // One key, one write: the store commits it as one transaction, so a kill at any moment
+    // leaves either the run before or this one, never a mixture.
+    const bool written = platform::Prefs::SetString(kStoredRunKey, Capture().ToJson());
+    stored_ = stored_ || written;
+    return written;
+}
+
+void RunKeeper::Forget() {
+    if (platform::Prefs::DeleteKey(kStoredRunKey)) {
+        stored_ = false;
+    }
+    storePending_ = false;
+}
+
+bool RunKeeper::HasStoredRun() const {
+    return platform::Prefs::HasKey(kStoredRunKey);
+}
+
+// ---- continuing ----
+
+void RunKeeper::OfferContinue() {
+    const bool usable = TakeRunToContinue().has_value();
+    stored_ = usable;
+    if (continueButton != nullptr) {
+        continueButton->SetActive(usable);
+    }
+}
+
+std::optional<SavedRun> RunKeeper::TakeRunToContinue() {
+    if (!platform::Prefs::HasKey(kStoredRunKey)) {
+        return std::nullopt;
+    }
+    const std::string text = platform::Prefs::GetString(kStoredRunKey);
+    std::string reason;
+    std::optional<SavedRun> run = SavedRun::FromJson(text, reason);
+    if (run) {
+        reason = WhyItDoesNotFit(*run);
+        if (reason.empty()) {
+            return run;
+        }
+    }
+    SetAside(text, reason);
+    return std::nullopt;
+}
+
+std::string RunKeeper::WhyItDoesNotFit(const SavedRun& run) const {
+    if (spawner == nullptr || mapManager == nullptr) {
+        return "the scene has no spawner or map progression";
+    }
+    if (run.mapStep >= mapManager->MapCount()) {
+        return "map " + std::to_string(run.mapStep) + " no longer exists";
+    }
+    for (const SavedRun::FieldObject& object : run.objects) {
+        const bool missing =
+            (object.kind == SavedRun::Kind::Block &&
+             (static_cast<std::size_t>(object.mapTemplate) >= spawner->obstacles.size() ||
+              !spawner->obstacles[static_cast<std::size_t>(object.mapTemplate)])) ||
+            (object.kind == SavedRun::Kind::Chest && !spawner->token) ||
+            (object.kind == SavedRun::Kind::Pickup && !spawner->powerUp);
+        if (missing) {
+            return "the template of a stored object no longer exists";
+        }
+    }
+    return {};
+}
+
+void RunKeeper::SetAside(const std::string& text, const std::string& reason) {
+    std::string backup;
+    for (int n = 1;; ++n) {
+        backup = std::string(kSetAsidePrefix) + std::to_string(n);
+        if (!platform::Prefs::HasKey(backup)) {
+            break;
+        }
+    }
+    // The run leaves its key only once its copy is safe; otherwise it stays where it is and
+    // is looked at again at the next start screen.
+    if (!platform::Prefs::SetString(backup, text) || !platform::Prefs::DeleteKey(kStoredRunKey)) {
+        platform::Log::Line("SavedRun: the stored game cannot be continued (" + reason +
+                            ") and could not be set aside; it stays under " +
+                            std::string(kStoredRunKey));
+        return;
+    }
+    stored_ = false;
+    platform::Log::Line("SavedRun: the stored game cannot be continued (" + reason +
+                        "); kept under " + backup + " and a fresh start offered");
+}
+
+void RunKeeper::Rebuild(const SavedRun& run) {
+    RebuildField(run);
+    RebuildCounters(run);
+    stored_ = true;
+    storePending_ = false;
+    seenRound_ = run.roundCounterer;
+    // Last: everything above may draw (sounds, looks); the game goes on from the run's draws.
+    platform::Random::SetState(run.random);
+}
+
+void RunKeeper::RebuildField(const SavedRun& run) {
+    if (spawner == nullptr) {
+        return;
+    }
+    platform::Scene& field = scene();
+    for (const SavedRun::FieldObject& object : run.objects) {
+        const platform::Vector3 position{object.x, object.y, 0.0f};
+        switch (object.kind) {
+            case SavedRun::Kind::Block: {
+                const auto map = static_cast<std::size_t>(object.mapTemplate);
+                platform::GameObject& root =
+                    field.Instantiate(spawner->obstacles[map], position, {}, gameObjectPool);
+                if (auto* block = root.GetComponentInChildren<Obstacle>()) {
+                    block->mapTemplate = object.mapTemplate;
+                    block->RestoreAtRest(object.hp, object.gemType, object.hpText);
+                }
+                break;
+            }
+            case SavedRun::Kind::Chest:
+                if (auto* mover =
+                        field.InstantiateWithOwnRotation(spawner->token, position, gameObjectPool)
+                            .GetComponent<UpMovement>()) {
+                    mover->RestoreAtRest();
+                }
+                break;
+            case SavedRun::Kind::Pickup:
+                if (auto* mover = field.Instantiate(spawner->powerUp, position, {}, gameObjectPool)
+                                      .GetComponent<UpMovement>()) {
+                    mover->RestoreAtRest();
+                }
+                break;
+        }
+    }
+}
+
+void RunKeeper::RebuildCounters(const SavedRun& run) {
+    if (scoreManager != nullptr) {
+        scoreManager->score = run.score;
+        if (scoreManager->scoreText != nullptr) {
+            scoreManager->scoreText->SetText(GeneralHelper::FormatNumber(run.score));
+        }
+    }
+    if (mapManager != nullptr) {
+        mapManager->RestoreMap(run.mapStep);
+    }
+    if (spawner != nullptr) {
+        spawner->difficultLevel = run.difficultLevel;
+        spawner->canSpawn = run.canSpawn;
+    }
+    if (objectDestroyer != nullptr) {
+        objectDestroyer->roundCounterer = run.roundCounterer;
+        objectDestroyer->skillUsedRound = run.skillUsedRound;
+        objectDestroyer->countOfDestroyedBalls = 0;
+        objectDestroyer->countOfDestroyedPowerUps = 0;
+        if (objectDestroyer->skillButton != nullptr) {
+            objectDestroyer->skillButton->interactable = !run.skillUsedRound;
+        }
+    }
+    SkillManager::Skill4IsActiveRound = run.skill4IsActiveRound;
+    if (gameManager != nullptr) {
+        if (platform::GameObject* badge = gameManager->skill4IsActiveImage) {
+            badge->SetActive(run.skill4IsActiveRound > 0);
+            if (auto* label = badge->GetComponentInChildren<platform::Label>()) {
+                label->SetText(std::to_string(run.skill4IsActiveRound));
+            }
+        }
+        SetInteractable(gameManager->skill4Button, run.skill4IsActiveRound == 0);
+        if (gameManager->reviveButton != nullptr) {
+            gameManager->reviveButton->SetActive(!run.reviveUsed);
+        }
+    }
+    if (audioManager != nullptr) {
+        audioManager->roundVoiceLastNumber = run.roundVoiceLastNumber;
+        audioManager->roundVoiceLast2Number = run.roundVoiceLast2Number;
+        audioManager->gameStartVoiceLastNumber = run.gameStartVoiceLastNumber;
+        audioManager->gameOverVoiceLastNumber = run.gameOverVoiceLastNumber;
+    }
+    if (control != nullptr) {
+        control->gameObject().SetEulerAngles({0.0f, 0.0f, run.aimAngle});
+        control->countOfBalls = run.countOfBalls;
+        control->countOfPowerUps = 0;
+        control->UpdateBalls();
+        control->UpdateBallCounterText();
+        control->CanShootAgain();
+    }
+}
+
+}  // namespace skyvolley

@@ -1,0 +1,268 @@
+// A game survives the game being closed: launches on one saved-data folder, each a fresh
+// headless runner (a new process, as far as the game can tell: the old scene goes and only
+// what it stored is left), driven through the runner's commands the way a player plays.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/DefaultContent.h"
+#include "app/GameScene.h"
+#include "app/HeadlessRunner.h"
+#include "app/StateReport.h"
+#include "flow/RunKeeper.h"
+#include "platform/DataDirectory.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/TempDir.h"
+#include "playfield/Obstacle.h"
+
+namespace {
+
+using skyvolley::HeadlessRunner;
+using skyvolley::ReplyJson;
+using skyvolley::RunKeeper;
+
+constexpr const char* kAngles[] = {"150", "200", "170", "230", "120", "185", "140", "215"};
+
+class ContinueRunTest : public ::testing::Test {
+  protected:
+    ContinueRunTest() {
+        platform::Prefs::Open(data_.Path() / platform::kPreferenceFileName);
+        platform::Log::SetSink([this](std::string_view line) { log_.emplace_back(line); });
+        Launch();
+    }
+    ~ContinueRunTest() override {
+        runner_.reset();
+        platform::Log::SetSink({});
+        platform::Prefs::Close();
+    }
+
+    // The game starts again on the same saved data; the launch before it is gone.
+    void Launch(std::uint64_t seed = 1) {
+        runner_.reset();
+        HeadlessRunner::Options options;
+        options.seed = seed;
+        runner_ = std::make_unique<HeadlessRunner>(test_support::DefaultContent(), options);
+    }
+
+    ReplyJson Send(const std::string& line) {
+        return ReplyJson::parse(runner_->Execute(line).value_or("{}"));
+    }
+    ReplyJson Do(const std::string& line) {
+        ReplyJson reply = Send(line);
+        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
+        return reply;
+    }
+    ReplyJson State() { return Do("state"); }
+    bool Stored() { return State()["storedRun"].get<bool>(); }
+    bool ContinueOffered() { return State()["ui"]["continueButton"]["visible"].get<bool>(); }
+    std::string StoredText() { return Do("prefs")["prefs"].value(RunKeeper::kStoredRunKey, ""); }
+
+    // A new game from the start screen, played to `round` and left to settle.
+    void PlayTo(int round) {
+        Do("tap StartButton");
+        Do("wait 1");
+        for (int shot = 0; State()["roundCounterer"].get<int>() < round; ++shot) {
+            Do(std::string("shoot ") + kAngles[shot % std::size(kAngles)]);
+            ASSERT_EQ(Do("round")["result"], "round") << "the game ended before round " << round;
+        }
+        Do("wait 1");
+    }
+
+    // Lifts a block into the losing line, as round changes do, until the game is lost.
+    void LoseTheGame() {
+        skyvolley::GameScene& game = runner_->game();
+        skyvolley::Obstacle* block = game.scene().FindObjectOfType<skyvolley::Obstacle>();
+        ASSERT_NE(block, nullptr);
+        block->MoveUp(game.content().field.endLineY - block->gameObject().position().y);
+        Do("wait 1.5");
+        ASSERT_TRUE(State()["gameIsOver"].get<bool>());
+    }
+
+    // Waits out an ad that covers the game and closes it.
+    void CloseTheAd() {
+        for (int second = 0; second < 60 && Do("ad")["showing"].get<bool>(); ++second) {
+            if (Do("ad")["closable"].get<bool>()) {
+                Do("tap AdClose");
+            } else {
+                Do("wait 1");
+            }
+        }
+        Do("wait 1");
+    }
+
+    // The field and every counter: the state without the clock and the interface.
+    static ReplyJson Field(ReplyJson state) {
+        state.erase("gameTime");
+        state.erase("ui");
+        // The shop's marks show the record as it stood when the start screen was last left.
+        state.erase("shop");
+        state.erase("readyForBuyBadge");
+        return state;
+    }
+
+    int CountLogged(std::string_view start) const {
+        int count = 0;
+        for (const std::string& line : log_) {
+            count += line.starts_with(start) ? 1 : 0;
+        }
+        return count;
+    }
+
+    test_support::TempDir data_{"skyvolley-continue"};
+    std::vector<std::string> log_;
+    std::unique_ptr<HeadlessRunner> runner_;
+};
+
+TEST_F(ContinueRunTest, ContinueRebuildsTheStoredRoundExactlyAndIsNoNewPlay) {
+    PlayTo(4);
+    ASSERT_TRUE(Stored());
+    const ReplyJson before = Field(State());
+    const int playCount = Do("prefs")["prefs"]["PlayCount"].get<int>();
+
+    Launch(77);  // another seed: what follows must come from the stored run
+    EXPECT_TRUE(Stored());
+    EXPECT_TRUE(ContinueOffered());
+    Do("tap ContinueButton");
+    Do("wait 0.5");  // the finger that pressed CONTINUE is not a shot
+    EXPECT_EQ(Field(State()), before);
+    EXPECT_FALSE(ContinueOffered());
+
+    const ReplyJson prefs = Do("prefs")["prefs"];
+    EXPECT_EQ(prefs["PlayCount"].get<int>(), playCount);
+    const ReplyJson events = Do("events")["events"];
+    int continued = 0;
+    for (const ReplyJson& event : events) {
+        EXPECT_NE(event["name"], "oyunu_baslatti");
+        if (event["name"] == "oyuna_devam_edildi") {
+            ++continued;
+            EXPECT_EQ(event["parameter"], "RoundSayisi");
+            EXPECT_EQ(event["value"], 4);
+        }
+    }
+    EXPECT_EQ(continued, 1);
+
+    // And it plays on, storing its next round in turn.
+    Do("shoot 160");
+    EXPECT_EQ(Do("round")["roundCounterer"], 5);
+    Do("wait 1");
+    EXPECT_NE(StoredText().find("\"roundCounterer\":5"), std::string::npos);
+}
+
+TEST_F(ContinueRunTest, APressOfPlayStartsAFreshGameAndDropsTheStoredRun) {
+    PlayTo(3);
+    Launch();
+    ASSERT_TRUE(ContinueOffered());
+    Do("tap StartButton");
+    EXPECT_FALSE(Stored());
+    Do("wait 1");
+    EXPECT_EQ(State()["roundCounterer"], 1);
+    Launch();
+    EXPECT_FALSE(ContinueOffered());
+}
+
+class ContinueRunEndingTest : public ContinueRunTest,
+                              public ::testing::WithParamInterface<const char*> {
+  protected:
+    void End(std::string_view how) {
+        if (how == "Home") {
+            Do("tap PauseButton");
+            Do("tap HomeButton");
+        } else if (how == "Loss") {
+            LoseTheGame();
+        } else if (how == "Restart") {
+            const std::string kept = StoredText();
+            LoseTheGame();
+            CloseTheAd();  // the lost game's interstitial, then the end screen
+            // A run stored again after the loss (a revived game) goes with the restart too.
+            Do("set-pref " + std::string(RunKeeper::kStoredRunKey) + " text " + kept);
+            ASSERT_TRUE(Stored());
+            Do("tap RestartButton");
+        }
+    }
+};
+
+TEST_P(ContinueRunEndingTest, AGameThatEndsTakesItsStoredRunWithIt) {
+    PlayTo(3);
+    ASSERT_TRUE(Stored());
+    End(GetParam());
+    EXPECT_FALSE(Stored());
+    Launch();
+    EXPECT_FALSE(ContinueOffered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ContinueRunEndingTest,
+                         ::testing::Values("Loss", "Home", "Restart"),
+                         [](const auto& info) { return std::string(info.param); });
+
+struct Damage {
+    const char* name;
+    // Turns the text of a good stored run into the one under test.
+    std::function<std::string(const std::string&)> spoil;
+};
+
+class ContinueRunDamageTest : public ContinueRunTest,
+                              public ::testing::WithParamInterface<Damage> {};
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST_P(ContinueRunDamageTest, IsSetAsideUnderABackupKeyLoggedInOneLineAndNeverContinued) {
+    PlayTo(3);
+    const std::string spoilt = GetParam().spoil(StoredText());
+    Do("set-pref " + std::string(RunKeeper::kStoredRunKey) + " text " + spoilt);
+    Do("set-pref SavedRun.damaged.1 text an older one");  // already taken: the next is used
+    log_.clear();
+
+    Launch();
+    EXPECT_FALSE(Stored());
+    EXPECT_FALSE(ContinueOffered());
+    EXPECT_EQ(Do("prefs")["prefs"]["SavedRun.damaged.2"], spoilt);
+    EXPECT_EQ(CountLogged("SavedRun: the stored game cannot be continued ("), 1);
+    EXPECT_FALSE(Send("tap ContinueButton").value("ok", true));
+    Do("tap StartButton");  // a fresh game is there to play
+    Do("wait 1");
+    EXPECT_TRUE(State()["canShoot"].get<bool>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ContinueRunDamageTest,
+    ::testing::Values(Damage{"NotJson", [](const std::string& text) { return text.substr(0, 40); }},
+                      Damage{"NotAnObject",
+                             [](const std::string&) { return std::string("[1,2,3]"); }},
+                      Damage{"AnotherVersion",
+                             [](const std::string& text) {
+                                 return Replaced(text, "\"version\":1", "\"version\":2");
+                             }},
+                      Damage{"BallsPastTheCeiling",
+                             [](const std::string& text) {
+                                 const std::size_t at = text.find("\"countOfBalls\":");
+                                 return text.substr(0, at) + "\"countOfBalls\":21" +
+                                        text.substr(text.find(',', at));
+                             }},
+                      Damage{"AllZeroRandomState",
+                             [](const std::string& text) {
+                                 return text.substr(0, text.find("\"random\":")) +
+                                        "\"random\":[0,0,0,0]}";
+                             }},
+                      // Content that no longer has what the run was made with.
+                      Damage{"MapThatNoLongerExists",
+                             [](const std::string& text) {
+                                 return Replaced(text, "\"mapStep\":0", "\"mapStep\":99");
+                             }},
+                      Damage{"BlockTemplateThatNoLongerExists",
+                             [](const std::string& text) {
+                                 return Replaced(text, "\"mapTemplate\":0", "\"mapTemplate\":99");
+                             }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
