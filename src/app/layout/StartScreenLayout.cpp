@@ -16,11 +16,11 @@ void UiBuilder::BuildStartPanel(GameObject& root) {
     best.richText = true;
     Name("highScoreText", best.gameObject());
 
-    RewardVideoButton("StartRewardButton", &panel, {340, 470, 400, 120});
+    RewardVideoButton("StartRewardButton", &panel, {340, 535, 400, 110});
 
     // Offered above PLAY only while a game is kept to go on with.
     GameObject& resume =
-        ButtonFor("ContinueButton", &panel, {290, 610, 500, 140}, "button.play", "ContinueButton",
+        ButtonFor("ContinueButton", &panel, {290, 652, 500, 100}, "button.play", "ContinueButton",
                   Game(&GameManager::ContinueButton), "CONTINUE");
     resume.SetActive(false);
     Name("continueButton", resume);
