@@ -58,7 +58,8 @@ constexpr double kMaxDifferingShare = 0.005;
 constexpr double kMaxMeanDifference = 1.5;
 
 const fs::path& ReferenceDir() {
-    static const fs::path dir = fs::path(__FILE__).parent_path() / "references";
+    // Named by the build, not by __FILE__: a compiler cache may make __FILE__ relative.
+    static const fs::path dir = SKYVOLLEY_REFERENCES_DIR;
     return dir;
 }
 
