@@ -1,14 +1,18 @@
 # The browser build of the game: build/web/index.html, index.js, index.wasm and index.data.
 set_target_properties(skyvolley PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 set(SKYVOLLEY_WEB_SHELL "${CMAKE_SOURCE_DIR}/browser/shell.html")
-set_property(TARGET skyvolley APPEND PROPERTY LINK_DEPENDS "${SKYVOLLEY_WEB_SHELL}")
+# index.data is packed at link time, so a changed asset or font links the page again.
+file(GLOB_RECURSE SKYVOLLEY_ASSET_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+set_property(TARGET skyvolley APPEND PROPERTY LINK_DEPENDS
+  "${SKYVOLLEY_WEB_SHELL}" ${SKYVOLLEY_ASSET_FILES} ${SKYVOLLEY_CUT_FONTS})
+add_dependencies(skyvolley skyvolley_cut_fonts)
 target_link_options(skyvolley PRIVATE
   "--shell-file=${SKYVOLLEY_WEB_SHELL}"
   # The assets and the two fonts are packed into index.data at the paths the game reads: the
   # assets beside the program, which in a page stands at the root (see AssetDirectory).
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-  "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@${SKYVOLLEY_FONTS_DIR}/DejaVuSans.ttf"
-  "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@${SKYVOLLEY_FONTS_DIR}/DejaVuSans-Bold.ttf"
+  "--preload-file=${SKYVOLLEY_CUT_FONTS_DIR}/DejaVuSans.ttf@${SKYVOLLEY_FONTS_DIR}/DejaVuSans.ttf"
+  "--preload-file=${SKYVOLLEY_CUT_FONTS_DIR}/DejaVuSans-Bold.ttf@${SKYVOLLEY_FONTS_DIR}/DejaVuSans-Bold.ttf"
   "-lidbfs.js"
   "-sALLOW_MEMORY_GROWTH=1"
   "-sINITIAL_MEMORY=67108864"

@@ -370,16 +370,6 @@ class ScreenshotTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(ScreenshotTest, LooksLikeItsReference) {
     const Screen& screen = GetParam();
-#ifdef __EMSCRIPTEN__
-    // Known gap: drawn by the web build, these four differ from the desktop's pictures in about
-    // 1 % of their pixels (the mean stays within bounds); the other screens match.
-    for (const char* gap : {"interstitial", "rewarded", "achievements", "rating"}) {
-        if (screen.name == std::string_view(gap)) {
-            SKIP_IN_WEB_BUILD(
-                "its service screen differs from the desktop picture in ~1 % of pixels");
-        }
-    }
-#endif
     ScreenSession session(screen.prepare);
     screen.reach(session);
     if (HasFatalFailure()) {

@@ -17,7 +17,9 @@ std::string MissingFontMessage(const std::filesystem::path& file) {
            " is missing (install the fonts-dejavu-core package, or pass other font files)";
 }
 
-TTF_Font* OpenFont(const std::filesystem::path& file, std::string& error) {
+}  // namespace
+
+TTF_Font* TextCache::OpenFace(const std::filesystem::path& file, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         error = MissingFontMessage(file);
@@ -26,11 +28,14 @@ TTF_Font* OpenFont(const std::filesystem::path& file, std::string& error) {
     TTF_Font* font = TTF_OpenFont(file.string().c_str(), kOpeningSize);
     if (font == nullptr) {
         error = "cannot open font " + file.string() + ": " + TTF_GetError();
+        return nullptr;
     }
+    // The desktop's SDL_ttf shapes through HarfBuzz, which kerns DejaVu's Latin letters not at
+    // all for text of no named script; the web build's SDL_ttf has no HarfBuzz and would kern
+    // them from the face's old kerning table. Without kerning both set every text alike.
+    TTF_SetFontKerning(font, 0);
     return font;
 }
-
-}  // namespace
 
 std::unique_ptr<TextCache> TextCache::Create(SDL_Renderer* renderer, std::string& error,
                                              const FontFiles& files, std::size_t capacity) {
@@ -42,8 +47,8 @@ std::unique_ptr<TextCache> TextCache::Create(SDL_Renderer* renderer, std::string
         error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         return nullptr;
     }
-    TTF_Font* regular = OpenFont(files.regular, error);
-    TTF_Font* bold = regular != nullptr ? OpenFont(files.bold, error) : nullptr;
+    TTF_Font* regular = OpenFace(files.regular, error);
+    TTF_Font* bold = regular != nullptr ? OpenFace(files.bold, error) : nullptr;
     if (regular == nullptr || bold == nullptr) {
         if (regular != nullptr) {
             TTF_CloseFont(regular);

@@ -43,6 +43,9 @@ class TextCache {
     static std::unique_ptr<TextCache> Create(SDL_Renderer* renderer, std::string& error,
                                              const FontFiles& files = {},
                                              std::size_t capacity = kDefaultCapacity);
+    // Opens one face set up as the game sets every text (SDL_ttf must be started); on failure
+    // returns nullptr and says why.
+    static TTF_Font* OpenFace(const std::filesystem::path& file, std::string& error);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
