@@ -41,6 +41,9 @@ constexpr float kCoinScale = 0.45f;
 constexpr float kGemScale = 0.5f;
 // The pickup's picture and the marker's, as multiples of their pulsing root.
 constexpr float kMarkerLookScale = 5.0f;
+// The "+1" on a pickup's face and on its marker, in field units: as large as fits the face.
+constexpr float kPlusOneOnPickup = 0.2f;
+constexpr float kPlusOneOnMarker = 0.16f;
 
 Vector3 Uniform(float scale) {
     return Vector3::One() * scale;
@@ -55,6 +58,15 @@ Template Effect(std::string name, std::string effect, float seconds) {
             particles.duration = seconds;
             return object;
         };
+}
+
+// What a pickup gives, written on its face: the "+1" stays upright while the picture turns.
+void WritePlusOne(GameObject& look, float fontSize) {
+    auto& text = look.AddComponent<platform::Label>();
+    text.worldSpace = true;
+    text.text = "+1";
+    text.fontSize = fontSize;
+    text.bold = true;
 }
 
 // A box collider whose surface, skin and all, is where the box is drawn.
@@ -204,6 +216,7 @@ Template Pickup(const GameContent::Field& field, const GameRules& rules) {
         GameObject& look = scene.CreateObject("PowerUpLook", &pickup);
         look.SetLocalScale(Uniform(2.0f * radius / kPulseRestScale));
         look.AddComponent<platform::SpriteRenderer>().sprite = "pickup.plusBall";
+        WritePlusOne(look, kPlusOneOnPickup);
         // The ring turns slowly on its own, apart from the collider, so a pickup reads as alive.
         auto& turn = look.AddComponent<Rotation>();
         turn.rotateZ = true;
@@ -250,6 +263,7 @@ Template FlyUpMarker() {
         GameObject& look = scene.CreateObject("FlyUpMarkerLook", &marker);
         look.SetLocalScale(Uniform(kMarkerLookScale));
         look.AddComponent<platform::SpriteRenderer>().sprite = "pickup.plusBall";
+        WritePlusOne(look, kPlusOneOnMarker);
         return marker;
     };
 }

@@ -250,27 +250,29 @@ void PaintChest(Renderer2D& r, const Paint& paint) {
 
 // ---- pickups ----
 
+// A badge that reads on every map: a dark outline stands out on the light skies and sands, a
+// bright green ring on the dark ones, and the "+1" (the pickup's label) sits on a dark face.
+constexpr unsigned kPickupGreen = 0x7CFF6B;
+constexpr unsigned kPickupOutline = 0x052010;
+
 void PaintPickup(Renderer2D& r, const Paint& paint) {
     const float s = std::min(paint.size.x, paint.size.y);
-    const Color green = FromHex(0x7CFF6B);
-    r.Glow({0, 0}, s * 0.95f, WithAlpha(green, 0.45f));
-    r.FillCircle({0, 0}, s * 0.42f, WithAlpha(FromHex(0x0E3320), 0.85f));
-    r.FillRing({0, 0}, s * 0.33f, s * 0.36f, WithAlpha(green, 0.6f));
-    const float arm = s * 0.36f;
-    const float thick = s * 0.11f;
-    r.FillRoundedRect(Centered({0, 0}, arm, thick), thick * 0.5f, Lighten(green, 0.5f));
-    r.FillRoundedRect(Centered({0, 0}, thick, arm), thick * 0.5f, Lighten(green, 0.5f));
+    const Color green = FromHex(kPickupGreen);
+    r.Glow({0, 0}, s * 0.95f, WithAlpha(green, 0.35f));
+    r.FillCircle({0, 0}, s * 0.5f, FromHex(kPickupOutline));
+    r.FillRing({0, 0}, s * 0.36f, s * 0.43f, green);
+    r.FillCircleGradient({0, 0}, s * 0.36f, FromHex(0x1E6A3A), FromHex(0x0A3019));
 }
 
-// The dashed ring turns slowly; each pickup starts at its own angle.
+// Light dashes run round the ring; each pickup starts at its own angle.
 void PaintPickupRing(Renderer2D& r, const Paint& paint) {
     const float s = std::min(paint.size.x, paint.size.y);
-    const Color green = FromHex(0x7CFF6B);
+    const Color shine{1.0f, 1.0f, 1.0f, 0.6f};
     const float turn = static_cast<float>(std::fmod(paint.time * 60.0, 360.0)) +
                        static_cast<float>(paint.seed % 360);
     for (int i = 0; i < 8; ++i) {
         const float start = turn + 45.0f * static_cast<float>(i);
-        r.FillRing({0, 0}, s * 0.4f, s * 0.47f, green, start, start + 28.0f);
+        r.FillRing({0, 0}, s * 0.375f, s * 0.415f, shine, start, start + 16.0f);
     }
 }
 
@@ -563,7 +565,8 @@ void RegisterFieldLooks(platform::PainterRegistry& painters) {
     painters.RegisterFamily("cannon.", cannon);
     painters.Register("cannon", cannon);
     painters.RegisterFamily("chest.", Look{PaintChest, {}, 0.7f});
-    painters.Register("pickup.plusBall", Look{PaintPickup, PaintPickupRing, 0.5f});
+    // The badge is round: it is copied upright while only its dashes turn with the pickup.
+    painters.Register("pickup.plusBall", Look{PaintPickup, PaintPickupRing, 0.5f, true});
     const Look gem{PaintGemKey, PaintGemTwinkle, 0.45f};
     for (const char* key :
          {"gem1", "gem2", "gem3", "gem4", "icon.gem1", "icon.gem2", "icon.gem3", "icon.gem4"}) {

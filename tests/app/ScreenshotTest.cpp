@@ -18,6 +18,7 @@
 #include "app/DefaultContent.h"
 #include "app/GameContent.h"
 #include "app/HeadlessRunner.h"
+#include "app/ScreenCapture.h"
 #include "flow/GameManager.h"
 #include "looks/SceneRenderer.h"
 #include "platform/GameObject.h"
@@ -27,28 +28,18 @@
 #include "progression/ScoreManager.h"
 #include "services/PlayGames.h"
 
-// The library's own code is not held to this project's warning flags.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 namespace {
 
 namespace fs = std::filesystem;
 using skyvolley::HeadlessRunner;
 
-// Half the reference layout: small files, and still every label readable.
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
+using test_support::LoadPng;
+using test_support::Picture;
+using test_support::SavePicture;
+using test_support::ScreenSession;
+
+constexpr int kWidth = test_support::kScreenWidth;
+constexpr int kHeight = test_support::kScreenHeight;
 
 // One machine draws the same picture every time; another may rasterize text a little
 // differently. A pixel differs when a channel is off by more than kPixelThreshold; a picture
@@ -66,25 +57,6 @@ const fs::path& ReferenceDir() {
 bool RenewingReferences() {
     const char* renew = std::getenv("SKYVOLLEY_RENEW_REFERENCES");
     return renew != nullptr && std::string(renew) == "1";
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-std::optional<Picture> LoadPng(const fs::path& file) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
-    if (pixels == nullptr) {
-        return std::nullopt;
-    }
-    Picture picture{width, height, std::vector<std::uint8_t>(pixels, pixels + width * height * 4)};
-    stbi_image_free(pixels);
-    return picture;
 }
 
 struct Difference {
@@ -162,44 +134,6 @@ std::array<double, 3> MeanColour(const Picture& picture, int x, int y, int width
 double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
-
-// A game on a fresh store with a fixed seed, driven by runner commands, and pictures of it.
-class ScreenSession {
-  public:
-    // `prepare` runs on the fresh store before the launch.
-    explicit ScreenSession(const std::function<void()>& prepare = {}) {
-        if (prepare) {
-            prepare();
-        }
-        HeadlessRunner::Options options;
-        options.seed = 7;
-        runner_ = std::make_unique<HeadlessRunner>(test_support::DefaultContent(), options);
-    }
-    ~ScreenSession() { runner_.reset(); }
-
-    void Do(const std::string& line) {
-        const std::optional<std::string> reply = runner_->Execute(line);
-        ASSERT_TRUE(reply) << line;
-        ASSERT_NE(reply->find("\"ok\":true"), std::string::npos) << line << " -> " << *reply;
-    }
-    std::string Reply(const std::string& line) { return runner_->Execute(line).value_or(""); }
-    skyvolley::GameScene& game() { return runner_->game(); }
-    skyvolley::GameManager& manager() { return *game().gameManager; }
-    const fs::path& dir() const { return prefs_.Dir(); }
-
-    Picture Capture(int height = kHeight) {
-        const fs::path file = prefs_.Dir() / "capture.png";
-        std::string error;
-        EXPECT_TRUE(skyvolley::SaveScreenshot(game(), file, kWidth, height, error)) << error;
-        std::optional<Picture> picture = LoadPng(file);
-        EXPECT_TRUE(picture) << "cannot read back " << file;
-        return picture.value_or(Picture{});
-    }
-
-  private:
-    test_support::TempPrefs prefs_;
-    std::unique_ptr<HeadlessRunner> runner_;
-};
 
 // The screens, each reached from a fresh start by the same commands every time.
 void StartScreen(ScreenSession& s) {
@@ -348,14 +282,6 @@ fs::path ReferenceOf(std::string_view name) {
     return ReferenceDir() / (std::string(name) + ".png");
 }
 
-bool SavePicture(const Picture& picture, const fs::path& file) {
-    std::string error;
-    const bool saved = platform::WritePng(file, picture.width, picture.height, picture.rgba,
-                                          picture.width * 4, error);
-    EXPECT_TRUE(saved) << error;
-    return saved;
-}
-
 // Keeps what a failed comparison drew, and where it differed, for a person to look at.
 void KeepFailure(std::string_view name, const Picture& actual, const Picture& diff) {
     const fs::path dir = fs::current_path() / "screenshot-failures";
@@ -375,7 +301,7 @@ TEST_P(ScreenshotTest, LooksLikeItsReference) {
     if (HasFatalFailure()) {
         return;
     }
-    const Picture actual = session.Capture(screen.height);
+    const Picture actual = session.Capture(kWidth, screen.height);
     ASSERT_EQ(actual.width, kWidth);
     ASSERT_EQ(actual.height, screen.height);
     const fs::path reference = ReferenceOf(screen.name);

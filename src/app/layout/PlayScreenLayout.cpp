@@ -36,6 +36,7 @@ void UiBuilder::BuildCounterBar(GameObject& hud, GameObject& counters) {
     Name("scoreText", score.gameObject());
     Label& best = Text("BestScoreText", &hud, {290, 108, 500, 44}, "", 34.0f);
     best.color = kSoftWhite;
+    best.plate = kTextPlate;
     Name("bestScoreText", best.gameObject());
 
     // The coin counter: the icon the landing coins pulse, and its label.

@@ -72,6 +72,9 @@ class UiBuilder {
     static constexpr Color kBackdrop{0.04f, 0.06f, 0.12f, 0.72f};
     static constexpr Color kGold = Color::FromBytes(255, 206, 84);
     static constexpr Color kSoftWhite{1.0f, 1.0f, 1.0f, 0.85f};
+    // Behind small text over the maps, whose skies run from white clouds to night: dark and
+    // opaque enough that light text keeps 4.5:1 even over a white cloud.
+    static constexpr Color kTextPlate{0.04f, 0.06f, 0.14f, 0.72f};
 
     // ---- element helpers ----
 

@@ -14,6 +14,10 @@ constexpr float kSmallestReadablePixels = 3.0f;
 // drawn scaled down, which keeps the layout in proportion at every scale.
 constexpr int kSmallestRenderedPixels = 10;
 constexpr float kShadowDrop = 0.06f;  // of the line height
+// A plate reaches this far past the text, as shares of the first line's height: wide enough
+// at the ends for its round caps, close above and below.
+constexpr float kPlateSidePadding = 0.45f;
+constexpr float kPlateEndPadding = 0.08f;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t';
@@ -111,7 +115,7 @@ void TextPainter::BreakIntoLines(float maxWidth) {
 }
 
 void TextPainter::DrawRuns(std::span<const TextRun> runs, UiRect rect, HorizontalAlign horizontal,
-                           VerticalAlign vertical, Color shadow) {
+                           VerticalAlign vertical, Color shadow, Color plate) {
     pieces_.clear();
     bool hasBreak = false;
     float width = 0.0f;
@@ -141,15 +145,54 @@ void TextPainter::DrawRuns(std::span<const TextRun> runs, UiRect rect, Horizonta
         }
         lines_.push_back(line);
     }
-    DrawLines(rect, horizontal, vertical, shadow);
+    DrawLines(rect, horizontal, vertical, shadow, plate);
+}
+
+namespace {
+
+float SqueezeOf(float lineWidth, UiRect rect) {
+    return lineWidth > rect.width && lineWidth > 0.0f ? rect.width / lineWidth : 1.0f;
+}
+
+float LineLeft(float lineWidth, UiRect rect, HorizontalAlign horizontal) {
+    if (horizontal == HorizontalAlign::Center) {
+        return rect.left() + (rect.width - lineWidth) * 0.5f;
+    }
+    if (horizontal == HorizontalAlign::Right) {
+        return rect.right() - lineWidth;
+    }
+    return rect.left();
+}
+
+}  // namespace
+
+// One rounded plate under every line, fitted to the text rather than to its rect, so it stays
+// snug whatever the text says.
+void TextPainter::DrawPlate(UiRect rect, HorizontalAlign horizontal, float top, float total,
+                            Color plate) {
+    float left = rect.right();
+    float right = rect.left();
+    for (const Line& line : lines_) {
+        const float lineWidth = line.width * SqueezeOf(line.width, rect);
+        const float x = LineLeft(lineWidth, rect, horizontal);
+        left = std::min(left, x);
+        right = std::max(right, x + lineWidth);
+    }
+    if (right <= left || total <= 0.0f) {
+        return;
+    }
+    const float lineHeight = lines_.front().height * SqueezeOf(lines_.front().width, rect);
+    const float side = lineHeight * kPlateSidePadding;
+    const float end = lineHeight * kPlateEndPadding;
+    const UiRect box{left - side, top - end, right - left + 2.0f * side, total + 2.0f * end};
+    renderer_.FillRoundedRect(box, std::min(box.height, box.width) * 0.5f, plate);
 }
 
 void TextPainter::DrawLines(UiRect rect, HorizontalAlign horizontal, VerticalAlign vertical,
-                            Color shadow) {
+                            Color shadow, Color plate) {
     float total = 0.0f;
     for (const Line& line : lines_) {
-        const float squeeze = line.width > rect.width ? rect.width / line.width : 1.0f;
-        total += line.height * squeeze;
+        total += line.height * SqueezeOf(line.width, rect);
     }
     float y = rect.top();
     if (vertical == VerticalAlign::Middle) {
@@ -157,16 +200,13 @@ void TextPainter::DrawLines(UiRect rect, HorizontalAlign horizontal, VerticalAli
     } else if (vertical == VerticalAlign::Bottom) {
         y = rect.bottom() - total;
     }
+    if (plate.a > 0.0f && !lines_.empty()) {
+        DrawPlate(rect, horizontal, y, total, plate);
+    }
     for (const Line& line : lines_) {
-        const float squeeze =
-            line.width > rect.width && line.width > 0.0f ? rect.width / line.width : 1.0f;
+        const float squeeze = SqueezeOf(line.width, rect);
         const float lineWidth = line.width * squeeze;
-        float x = rect.left();
-        if (horizontal == HorizontalAlign::Center) {
-            x = rect.left() + (rect.width - lineWidth) * 0.5f;
-        } else if (horizontal == HorizontalAlign::Right) {
-            x = rect.right() - lineWidth;
-        }
+        float x = LineLeft(lineWidth, rect, horizontal);
         const float baseline = y + line.ascent * squeeze;
         for (std::size_t i = line.first; i < line.first + line.count; ++i) {
             const Piece& piece = pieces_[i];
@@ -202,7 +242,7 @@ void TextPainter::DrawCentered(std::string_view text, UiVector center, float fon
                        : horizontal == HorizontalAlign::Right ? center.x - piece.width
                                                               : center.x - piece.width * 0.5f;
     const UiRect rect{left, center.y - piece.height * 0.5f, piece.width, piece.height};
-    DrawLines(rect, HorizontalAlign::Center, VerticalAlign::Middle, shadow);
+    DrawLines(rect, HorizontalAlign::Center, VerticalAlign::Middle, shadow, Color::Clear());
 }
 
 }  // namespace platform

@@ -22,8 +22,10 @@ class TextPainter {
     TextPainter(Renderer2D& renderer, TextCache& cache) : renderer_(renderer), cache_(cache) {}
 
     // shadow: drawn under the text, offset down by a fraction of the size; alpha 0 for none.
+    // plate: a rounded plate behind the text, fitted to its lines; alpha 0 for none.
     void DrawRuns(std::span<const TextRun> runs, UiRect rect, HorizontalAlign horizontal,
-                  VerticalAlign vertical, Color shadow = Color::Clear());
+                  VerticalAlign vertical, Color shadow = Color::Clear(),
+                  Color plate = Color::Clear());
     // One line on a point (a world-space label): centred on it, or starting or ending there.
     void DrawCentered(std::string_view text, UiVector center, float fontSize, Color color,
                       bool bold, Color shadow = Color::Clear(),
@@ -51,7 +53,9 @@ class TextPainter {
     bool AddPiece(std::string_view text, const TextStyle& style, float spaceBefore);
     void AddWords(const TextRun& run, bool& spaceCarried);
     void BreakIntoLines(float maxWidth);
-    void DrawLines(UiRect rect, HorizontalAlign horizontal, VerticalAlign vertical, Color shadow);
+    void DrawLines(UiRect rect, HorizontalAlign horizontal, VerticalAlign vertical, Color shadow,
+                   Color plate);
+    void DrawPlate(UiRect rect, HorizontalAlign horizontal, float top, float total, Color plate);
 
     Renderer2D& renderer_;
     TextCache& cache_;

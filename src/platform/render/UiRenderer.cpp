@@ -172,7 +172,8 @@ void UiRenderer::DrawLabel(Renderer2D& renderer, const Label& label, UiRect rect
                           rect.height / scaleY};
     renderer.Save();
     renderer.Scale(scaleX, scaleY);
-    text_.DrawRuns(runs_, unscaled, label.horizontalAlign, label.verticalAlign, shadow);
+    text_.DrawRuns(runs_, unscaled, label.horizontalAlign, label.verticalAlign, shadow,
+                   label.plate);
     renderer.Restore();
 }
 

@@ -31,6 +31,9 @@ class Label : public Component {
     bool richText = false;  // parse <b>, <color=#RRGGBB>, <size=N> in text
     bool worldSpace = false;
     bool raycastTarget = false;  // texts do not take pointers unless asked to
+    // Screen labels: a rounded plate drawn behind the text, fitted to its lines, for text that
+    // must read over a busy or changing picture; alpha 0 for none.
+    Color plate = Color::Clear();
 
     void SetText(std::string value) { text = std::move(value); }
 

@@ -241,7 +241,9 @@ class UiLabelScaleTest : public SceneDrawingTest {
         scene.Frame(0.0f);
     }
 
-    Ink DrawAtScale(float scale) {
+    Ink DrawAtScale(float scale) { return Measure(DrawPixels(scale)); }
+
+    std::vector<std::uint8_t> DrawPixels(float scale) {
         overlay->SetLocalScale({scale, scale, 1.0f});
         renderer->BeginFrame(Viewport(kWidth, kHeight), Color::Black());
         UiSystem ui(scene);
@@ -252,14 +254,20 @@ class UiLabelScaleTest : public SceneDrawingTest {
         EXPECT_TRUE(renderer->EndFrame(error)) << error;
         std::vector<std::uint8_t> rgba;
         EXPECT_TRUE(target->ReadPixels(rgba, error)) << error;
-        return Measure(rgba);
+        return rgba;
     }
 
-    static Ink Measure(const std::vector<std::uint8_t>& rgba) {
+    // Where the pixels that pass `inked` (given a pixel's red, green, blue) lie; by default
+    // the light ones.
+    static Ink Measure(
+        const std::vector<std::uint8_t>& rgba,
+        bool (*inked)(const std::uint8_t*) = [](const std::uint8_t* pixel) {
+            return pixel[0] >= 128;
+        }) {
         Ink ink;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                if (rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4] < 128) {
+                if (!inked(&rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4])) {
                     continue;
                 }
                 ink.top = ink.top < 0 ? y : ink.top;
@@ -287,6 +295,35 @@ TEST_F(UiLabelScaleTest, TextShrinksWithItsElementAndKeepsItsOneLine) {
         EXPECT_NEAR(small.height(), full.height() * scale, full.height() * scale * 0.3f + 2.0f);
     }
     EXPECT_EQ(DrawAtScale(0.0f).width(), 0.0f);  // scaled to nothing, nothing shows
+}
+
+// A plate sits behind the text, fitted to what it says rather than to its element (600 wide
+// here), and goes with the text.
+TEST_F(UiLabelScaleTest, APlateFitsItsTextAndGoesWithIt) {
+    Label& label = *overlay->children().front()->GetComponent<Label>();
+    label.plate = Color{1.0f, 0.0f, 0.0f, 1.0f};
+    const auto text = [](const std::uint8_t* pixel) { return pixel[1] >= 128; };  // white
+    const auto plate = [](const std::uint8_t* pixel) { return pixel[0] >= 128 && pixel[1] < 64; };
+    const auto plateAround = [&](const char* words) {
+        label.text = words;
+        const std::vector<std::uint8_t> pixels = DrawPixels(1.0f);
+        const Ink ink = Measure(pixels, text);
+        const Ink behind = Measure(pixels, plate);
+        EXPECT_LT(behind.left, ink.left) << words;
+        EXPECT_GT(behind.right, ink.right) << words;
+        EXPECT_LT(behind.top, ink.top) << words;
+        EXPECT_GT(behind.bottom, ink.bottom) << words;
+        // Snug: half a line or so beyond the text at each end, a little above and below.
+        EXPECT_LT(behind.width() - ink.width(), ink.height() * 2.0f) << words;
+        EXPECT_LT(behind.height() - ink.height(), ink.height()) << words;
+        return behind;
+    };
+    const Ink longer = plateAround("DRAG TO AIM, LIFT TO FIRE");
+    const Ink shorter = plateAround("AIM");
+    EXPECT_LT(shorter.width(), longer.width() * 0.4f);
+
+    label.SetEnabled(false);
+    EXPECT_EQ(Measure(DrawPixels(1.0f), plate).width(), 0.0f);
 }
 
 TEST(PainterRegistryTest, ExactKeysWinOverFamiliesAndLongerFamiliesOverShorter) {
