@@ -14,13 +14,19 @@ namespace {
 // write is waited for, a stuck one shows up as a logged failure.
 constexpr int kBusyTimeoutMs = 2000;
 
+// One use of a statement the database keeps prepared: bound, stepped, and reset when the use
+// ends, so that no read stays open on the file between uses.
 class Statement {
   public:
-    Statement(sqlite3* db, std::string_view sql) : db_(db) {
-        rc_ =
-            sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr);
+    Statement(sqlite3* db, sqlite3_stmt* statement, int prepareRc)
+        : db_(db), statement_(statement), rc_(prepareRc) {}
+    ~Statement() {
+        if (statement_ != nullptr) {
+            // Both repeat what the last step said, which was taken already.
+            static_cast<void>(sqlite3_reset(statement_));
+            static_cast<void>(sqlite3_clear_bindings(statement_));
+        }
     }
-    ~Statement() { static_cast<void>(sqlite3_finalize(statement_)); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -79,12 +85,42 @@ class Statement {
 
   private:
     sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-    int rc_ = SQLITE_OK;
+    sqlite3_stmt* statement_;
+    int rc_;
 };
 
 void LogFailure(std::string_view sql, const std::string& error) {
     Log::Line("services: '" + std::string(sql.substr(0, 40)) + "...' failed: " + error);
+}
+
+bool InWriteAheadLog(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        const unsigned char* mode = sqlite3_column_text(statement, 0);
+        wal = mode != nullptr && std::string_view(reinterpret_cast<const char*>(mode)) == "wal";
+    }
+    static_cast<void>(sqlite3_finalize(statement));
+    return wal;
+}
+
+// The services run the same few statements again and again (a score report a round), so each
+// is compiled once and kept; a failed compilation is not kept and is tried again next time.
+Statement Prepared(sqlite3* db, ServiceDatabase::StatementCache& statements, std::string_view sql) {
+    const auto found = statements.find(sql);
+    if (found != statements.end()) {
+        return Statement(db, found->second, SQLITE_OK);
+    }
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc != SQLITE_OK || statement == nullptr) {
+        static_cast<void>(sqlite3_finalize(statement));
+        return Statement(db, nullptr, rc != SQLITE_OK ? rc : SQLITE_MISUSE);
+    }
+    statements.emplace(std::string(sql), statement);
+    return Statement(db, statement, SQLITE_OK);
 }
 
 }  // namespace
@@ -100,6 +136,15 @@ std::unique_ptr<ServiceDatabase> ServiceDatabase::OpenNamed(const std::string& n
     }
     if (sqlite3_busy_timeout(db, kBusyTimeoutMs) != SQLITE_OK) {
         Log::Line("services: no busy timeout on '" + name + "'");
+    }
+    // As the preference store's own connection to the same write-ahead log: a commit is in the
+    // log before the call returns, so it survives the game being killed, and the log is synced
+    // at checkpoints rather than at every commit (a sync per score report cost a disk flush per
+    // round). A power cut can lose the last reports, never the file. A rollback journal keeps
+    // SQLite's full syncs, which it needs to stay consistent.
+    if (InWriteAheadLog(db) &&
+        sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::Line("services: cannot relax the syncs on '" + name + "'");
     }
     return std::unique_ptr<ServiceDatabase>(new ServiceDatabase(db));
 }
@@ -125,13 +170,16 @@ std::unique_ptr<ServiceDatabase> ServiceDatabase::OpenBesidePrefs() {
 }
 
 ServiceDatabase::~ServiceDatabase() {
+    for (const auto& [sql, statement] : statements_) {
+        static_cast<void>(sqlite3_finalize(statement));
+    }
     if (sqlite3_close(db_) != SQLITE_OK) {
         Log::Line("services: closing the database failed");
     }
 }
 
 bool ServiceDatabase::Execute(std::string_view sql, const std::vector<Value>& parameters) {
-    Statement statement(db_, sql);
+    Statement statement = Prepared(db_, statements_, sql);
     if (!statement.ok() || !statement.Bind(parameters) || statement.Step() != SQLITE_DONE) {
         LogFailure(sql, statement.Error());
         return false;
@@ -142,7 +190,7 @@ bool ServiceDatabase::Execute(std::string_view sql, const std::vector<Value>& pa
 std::vector<ServiceDatabase::Row> ServiceDatabase::Query(
     std::string_view sql, const std::vector<Value>& parameters) const {
     std::vector<Row> rows;
-    Statement statement(db_, sql);
+    Statement statement = Prepared(db_, statements_, sql);
     if (!statement.ok() || !statement.Bind(parameters)) {
         LogFailure(sql, statement.Error());
         return rows;

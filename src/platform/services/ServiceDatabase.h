@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -35,6 +37,15 @@ class ServiceDatabase {
     std::vector<Row> Query(std::string_view sql, const std::vector<Value>& parameters = {}) const;
     std::int64_t LastInsertId() const;
 
+    struct SqlHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view sql) const {
+            return std::hash<std::string_view>{}(sql);
+        }
+    };
+    // Compiled statements by their text, kept for the connection's life.
+    using StatementCache = std::unordered_map<std::string, sqlite3_stmt*, SqlHash, std::equal_to<>>;
+
     static std::int64_t Int(const Value& value);
     static std::string Text(const Value& value);
 
@@ -43,6 +54,7 @@ class ServiceDatabase {
     static std::unique_ptr<ServiceDatabase> OpenNamed(const std::string& name);
 
     sqlite3* db_;
+    mutable StatementCache statements_;
 };
 
 }  // namespace platform
