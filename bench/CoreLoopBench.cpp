@@ -56,6 +56,8 @@ void BM_FrameWith20BallsAnd40Blocks(benchmark::State& state) {
     }
     state.counters["balls"] = static_cast<double>(field.Count("Bullet"));
     state.counters["blocks"] = static_cast<double>(field.Count("Obstacle"));
+    // Every object of the scene, the interface's included: the engine's steps walk them all.
+    state.counters["objects"] = static_cast<double>(field.game().scene().objectCount());
 }
 BENCHMARK(BM_FrameWith20BallsAnd40Blocks)->Unit(benchmark::kMicrosecond);
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/Lifetime.h"
@@ -80,7 +83,9 @@ class Component {
     // Engine callbacks. Public so the scene and physics can call them; game code does not.
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // The engine's own Update only notes that the component has none, so that the scene skips
+    // it from then on; an Update of a component's own must not call this one.
+    virtual void Update() { updatesNothing_ = true; }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -122,8 +127,34 @@ class Component {
     bool destroying_ = false;
     bool enableNotified_ = false;  // OnEnable ran last, not OnDisable
     bool destroyCalled_ = false;   // OnDestroy has run; it runs once
+    bool updatesNothing_ = false;  // its Update is the engine's empty one
     InvokableMap invokables_;
     LifeToken life_;
 };
+
+// The component as a T, or null: dynamic_cast<T*>, for the lookups that go through every
+// component of an object or of the whole scene each frame. A dynamic_cast that fails compares
+// type names letter by letter for each class it passes, yet whether a class is a T never
+// changes, so each class is asked once and its answer kept (per thread, in a small table
+// where a clash only means asking again).
+template <class T>
+T* ComponentAs(Component* component) {
+    if (component == nullptr) {
+        return nullptr;
+    }
+    struct Answer {
+        const std::type_info* type = nullptr;
+        bool isT = false;
+    };
+    thread_local std::array<Answer, 64> answers{};
+    const std::type_info* type = &typeid(*component);
+    Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(type) >> 4) % answers.size()];
+    if (answer.type == type) {
+        return answer.isT ? dynamic_cast<T*>(component) : nullptr;
+    }
+    T* cast = dynamic_cast<T*>(component);
+    answer = {type, cast != nullptr};
+    return cast;
+}
 
 }  // namespace platform

@@ -91,7 +91,7 @@ class GameObject {
     template <class T>
     T* GetComponent() const {
         for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get())) {
+            if (auto* typed = ComponentAs<T>(component.get())) {
                 return typed;
             }
         }
@@ -155,7 +155,7 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
         return;
     }
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get())) {
+        if (auto* typed = ComponentAs<T>(component.get())) {
             out.push_back(typed);
         }
     }

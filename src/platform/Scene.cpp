@@ -260,12 +260,14 @@ void Scene::RunPendingStarts() {
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             GameObject& object = *objects_[i];
             for (std::size_t c = 0; c < object.components_.size(); ++c) {
-                if (object.destroying_ || !object.activeInHierarchy()) {
-                    break;
-                }
+                // Nearly everything has started: only a component that has not costs a walk up
+                // the hierarchy, repeated after each Start, which may switch it off.
                 Component& component = *object.components_[c];
                 if (component.started_ || !component.enabled_ || component.destroying_) {
                     continue;
+                }
+                if (object.destroying_ || !object.activeInHierarchy()) {
+                    break;
                 }
                 component.started_ = true;
                 component.Start();
@@ -309,13 +311,17 @@ void Scene::RunUpdates() {
     for (std::size_t i = 0; i < count; ++i) {
         GameObject& object = *objects_[i];
         for (std::size_t c = 0; c < object.components_.size(); ++c) {
+            // Most objects are interface pieces without an Update: they cost no walk up the
+            // hierarchy. The walk is repeated after each Update, which may switch it off.
+            Component& component = *object.components_[c];
+            if (!component.started_ || !component.enabled_ || component.destroying_ ||
+                component.updatesNothing_) {
+                continue;
+            }
             if (object.destroying_ || !object.activeInHierarchy()) {
                 break;
             }
-            Component& component = *object.components_[c];
-            if (component.started_ && component.enabled_ && !component.destroying_) {
-                component.Update();
-            }
+            component.Update();
         }
     }
 }

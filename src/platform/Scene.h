@@ -109,15 +109,17 @@ class Scene {
     void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     template <class T>
     T* FindObjectOfType() const {  // the component of that type on an active object
+        // The type first: it is the cheaper question, and most objects fail it.
         for (const auto& object : objects_) {
-            if (object->isDestroying() || !object->activeInHierarchy()) {
-                continue;
-            }
             for (const auto& component : object->components()) {
-                if (auto* typed = dynamic_cast<T*>(component.get());
-                    typed != nullptr && !component->isDestroying()) {
-                    return typed;
+                T* typed = ComponentAs<T>(component.get());
+                if (typed == nullptr || component->isDestroying()) {
+                    continue;
                 }
+                if (object->isDestroying() || !object->activeInHierarchy()) {
+                    break;
+                }
+                return typed;
             }
         }
         return nullptr;

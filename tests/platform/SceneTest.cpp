@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Tween.h"
@@ -500,6 +501,38 @@ TEST(SceneFindTest, FindersSkipInactiveAndDestroyingObjects) {
     EXPECT_EQ(scene.FindObjectOfType<Marker>(), nullptr);
     EXPECT_TRUE(scene.FindGameObjectsWithTag("Obstacle").empty());
     EXPECT_EQ(pool.FindChild("Block"), &hiddenSelf);  // a child is found even when inactive
+}
+
+// Many kinds of component, more than the type lookups keep answers for at once, so that their
+// kept answers clash: a Marker's kinds and kinds that are no Marker at all.
+template <int N>
+class MarkerKind : public Marker {};
+template <int N>
+class OtherKind : public Component {};
+
+template <int... N>
+void AddEveryKind(Scene& scene, std::vector<GameObject*>& markers, std::vector<GameObject*>& others,
+                  std::integer_sequence<int, N...>) {
+    ((markers.push_back(&scene.CreateObject("marker")),
+      markers.back()->AddComponent<MarkerKind<N>>(), others.push_back(&scene.CreateObject("other")),
+      others.back()->AddComponent<OtherKind<N>>()),
+     ...);
+}
+
+TEST(SceneFindTest, LookupsByTypeKeepGivingTheRightAnswerForEveryKind) {
+    Scene scene;
+    std::vector<GameObject*> markers;
+    std::vector<GameObject*> others;
+    AddEveryKind(scene, markers, others, std::make_integer_sequence<int, 100>{});
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            EXPECT_EQ(markers[i]->GetComponent<Marker>(), markers[i]->components().front().get());
+            EXPECT_EQ(others[i]->GetComponent<Marker>(), nullptr);
+        }
+    }
+    EXPECT_EQ(scene.FindObjectOfType<Marker>(), markers.front()->GetComponent<Marker>());
+    EXPECT_EQ(scene.FindObjectOfType<MarkerKind<99>>(), markers.back()->GetComponent<Marker>());
+    EXPECT_EQ(scene.FindObjectOfType<OtherKind<99>>(), others.back()->components().front().get());
 }
 
 // ---------------------------------------------------------------------------------------------
