@@ -48,13 +48,22 @@ void FramePacer::Drawn(Clock::duration cost) {
 FramePacer::Clock::duration FramePacer::IdleDrawInterval() const {
     const auto interval = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(drawCostSeconds_ / kIdleDrawShare));
-    return std::clamp(interval, period_, std::max(period_, kMaxIdleDrawInterval));
+    const Clock::duration fastest = std::max(
+        IdleFrameInterval(),
+        std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / kIdleDrawsPerSecond);
+    return std::clamp(interval, fastest, std::max(fastest, kMaxIdleDrawInterval));
 }
 
-void FramePacer::EndFrame() {
+FramePacer::Clock::duration FramePacer::IdleFrameInterval() const {
+    return std::max(period_, std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) /
+                                 kIdleFramesPerSecond);
+}
+
+void FramePacer::EndFrame(bool idle) {
+    const Clock::duration frame = idle ? IdleFrameInterval() : period_;
     const Clock::duration spent = now_() - frameStart_;
-    if (spent < period_) {
-        sleep_(period_ - spent);
+    if (spent < frame) {
+        sleep_(frame - spent);
     }
 }
 

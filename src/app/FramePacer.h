@@ -12,10 +12,11 @@ namespace skyvolley {
 // frame period, so a renderer whose present does not wait for the display (the software
 // renderer, a virtual display) still leaves the processor idle between frames.
 //
-// It also decides which frames are drawn. While someone plays, every frame is. A screen left
-// alone (the start screen nobody touches) keeps its decorations moving but is drawn only as
-// often as keeps drawing under kIdleDrawShare of one core: where drawing is cheap (a graphics
-// card) that is still every frame, where it is dear (software drawing) a few times a second.
+// It also decides which frames run and which are drawn. While someone plays, every frame of
+// the display runs and is drawn. A screen left alone (the start screen nobody touches) has
+// only slow pulses moving on it: its frames run kIdleFramesPerSecond times a second, and it is
+// drawn at most kIdleDrawsPerSecond times a second, fewer where drawing is dear, so that
+// drawing stays under kIdleDrawShare of one core, and at least every kMaxIdleDrawInterval.
 class FramePacer {
   public:
     using Clock = std::chrono::steady_clock;
@@ -23,7 +24,10 @@ class FramePacer {
     using Sleep = std::function<void(Clock::duration)>;
 
     static constexpr float kMaxFrameSeconds = 1.0f / 20.0f;
-    static constexpr double kIdleDrawShare = 0.03;
+    // Within kMaxFrameSeconds, so an idle frame still gets all of its real time.
+    static constexpr int kIdleFramesPerSecond = 25;
+    static constexpr int kIdleDrawsPerSecond = 8;
+    static constexpr double kIdleDrawShare = 0.01;
     static constexpr Clock::duration kMaxIdleDrawInterval = std::chrono::seconds(2);
 
     // period: the display's frame time. now and sleep default to the steady clock and the
@@ -39,14 +43,17 @@ class FramePacer {
     // Notes that the frame was drawn, and the processor time drawing and presenting it took.
     void Drawn(Clock::duration cost);
 
-    // Sleeps until one period after the start of the frame; at once if the frame used it up.
-    void EndFrame();
+    // Sleeps until the next frame is due: one period after the start of this one, or one idle
+    // frame's time when idle; at once if the frame used it up.
+    void EndFrame(bool idle = false);
 
     Clock::duration period() const { return period_; }
     // Real time since the first frame began.
     Clock::duration Elapsed() const;
     // How far apart idle frames are drawn, from the recent cost of drawing one.
     Clock::duration IdleDrawInterval() const;
+    // How far apart idle frames run: never closer than the display's own frames.
+    Clock::duration IdleFrameInterval() const;
 
   private:
     Clock::duration period_;

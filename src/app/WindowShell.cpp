@@ -179,6 +179,12 @@ bool WindowShell::CreateRenderer(std::string& error) {
         renderer_ = nullptr;
     }
     if (renderer_ == nullptr) {
+        // SDL would otherwise show the software renderer's pictures through an OpenGL texture
+        // of the window's size, drawn once more by that same emulation every frame; the
+        // window system's own image (shared memory on X11) takes them as they are.
+        if (SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0") == SDL_FALSE) {
+            platform::Log::Line("Window: SDL keeps its own way of showing software pictures");
+        }
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer_ == nullptr) {
@@ -232,7 +238,8 @@ int WindowShell::Run() {
         if (const std::optional<int> exitCode = Step()) {
             return *exitCode;
         }
-        Pacer().EndFrame();
+        // A screen nobody plays or touches runs fewer frames; the first touch ends that.
+        Pacer().EndFrame(PlayerIdle());
     }
 }
 

@@ -67,6 +67,27 @@ TEST(FramePacerTest, EveryFrameIsDrawnWhileSomeonePlays) {
     }
 }
 
+TEST(FramePacerTest, AnIdleScreenRunsFewerFramesButNeverMoreThanTheDisplayShows) {
+    FakeTime time;
+    FramePacer pacer = time.Pacer(kPeriod);
+    const Clock::duration idleFrame =
+        std::chrono::duration_cast<Clock::duration>(1s) / FramePacer::kIdleFramesPerSecond;
+    pacer.BeginFrame();
+    time.now += 5ms;
+    pacer.EndFrame(true);
+    pacer.BeginFrame();
+    time.now += 5ms;
+    pacer.EndFrame(false);  // the first touch: the display's own rate again
+    EXPECT_EQ(time.sleeps, (std::vector<Clock::duration>{idleFrame - 5ms, kPeriod - 5ms}));
+
+    FakeTime slowDisplay;
+    const Clock::duration slowPeriod = 2 * idleFrame;
+    FramePacer slow = slowDisplay.Pacer(slowPeriod);
+    slow.BeginFrame();
+    slow.EndFrame(true);
+    EXPECT_EQ(slowDisplay.sleeps, (std::vector<Clock::duration>{slowPeriod}));
+}
+
 struct IdleCase {
     const char* name;
     Clock::duration drawCost;
@@ -76,7 +97,7 @@ struct IdleCase {
 class FramePacerIdleTest : public ::testing::TestWithParam<IdleCase> {};
 
 // An idle screen is drawn as often as keeps drawing near kIdleDrawShare of a core, never more
-// than every frame and never less than every kMaxIdleDrawInterval.
+// than kIdleDrawsPerSecond times a second and never less than every kMaxIdleDrawInterval.
 TEST_P(FramePacerIdleTest, DrawsAnIdleScreenAsOftenAsItsCostAllows) {
     FakeTime time;
     FramePacer pacer = time.Pacer(kPeriod);
@@ -91,7 +112,7 @@ TEST_P(FramePacerIdleTest, DrawsAnIdleScreenAsOftenAsItsCostAllows) {
     const Clock::time_point lastDrawn = time.now;
     Clock::time_point nextDrawn{};
     while (drawn == 0) {
-        time.now += kPeriod;
+        time.now += pacer.IdleFrameInterval();
         pacer.BeginFrame();
         if (pacer.DrawDue(true)) {
             ++drawn;
@@ -99,17 +120,19 @@ TEST_P(FramePacerIdleTest, DrawsAnIdleScreenAsOftenAsItsCostAllows) {
         }
     }
     EXPECT_GE(nextDrawn - lastDrawn, interval);
-    EXPECT_LT(nextDrawn - lastDrawn, interval + kPeriod);
+    EXPECT_LT(nextDrawn - lastDrawn, interval + pacer.IdleFrameInterval());
 }
 
-INSTANTIATE_TEST_SUITE_P(Costs, FramePacerIdleTest,
-                         ::testing::Values(IdleCase{"CheapDrawingKeepsEveryFrame", 100us, kPeriod},
-                                           IdleCase{"DearDrawingSpreadsOut", 15ms,
-                                                    std::chrono::duration_cast<Clock::duration>(
-                                                        15ms / FramePacer::kIdleDrawShare)},
-                                           IdleCase{"VeryDearDrawingStillShowsEveryFewSeconds",
-                                                    500ms, FramePacer::kMaxIdleDrawInterval}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Costs, FramePacerIdleTest,
+    ::testing::Values(
+        IdleCase{"CheapDrawingWaitsForTheNextStepOfTheSlowPulses", 100us,
+                 std::chrono::duration_cast<Clock::duration>(1s) / FramePacer::kIdleDrawsPerSecond},
+        IdleCase{"DearDrawingSpreadsOut", 5ms,
+                 std::chrono::duration_cast<Clock::duration>(5ms / FramePacer::kIdleDrawShare)},
+        IdleCase{"VeryDearDrawingStillShowsEveryFewSeconds", 500ms,
+                 FramePacer::kMaxIdleDrawInterval}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FramePacerTest, OneSlowDrawingDoesNotStallIdleFramesForLong) {
     FakeTime time;
@@ -117,7 +140,7 @@ TEST(FramePacerTest, OneSlowDrawingDoesNotStallIdleFramesForLong) {
     pacer.BeginFrame();
     pacer.Drawn(1ms);
     const Clock::duration cheap = pacer.IdleDrawInterval();
-    pacer.Drawn(200ms);  // one hiccup, a disk or a first text texture
+    pacer.Drawn(60ms);  // one hiccup, a disk or a first text texture
     EXPECT_GT(pacer.IdleDrawInterval(), cheap);
     EXPECT_LT(pacer.IdleDrawInterval(), FramePacer::kMaxIdleDrawInterval);
 }
