@@ -1,12 +1,14 @@
 // How long volleys take to come back, in game seconds from the lift that fires a volley to the
-// round change that ends it: for a player firing at random angles, and for the built-in bot by
+// round change that ends it: for a player firing at random angles (with the balls the game
+// gives, and again with every volley held at 5, 10 and 20 balls), and for the built-in bot by
 // the size of its volleys. Any change to the ball's material, the gravity, the walls or the
 // slots can be checked against the table this prints.
 //
 //   pacing-table [--volleys N] [--games N] [--seeds A,B,...] [--content FILE]
 //
-// Defaults: 2000 random volleys and 200 bot games, shared out over the seeds 1 to 8, on the
-// game's own content file; --content plays another one (a tuning under trial).
+// Defaults: 2000 random volleys (and a quarter of that at each held size) and 200 bot games,
+// shared out over the seeds 1 to 8, on the game's own content file; --content plays another
+// one (a tuning under trial).
 
 #include <algorithm>
 #include <cstdint>
@@ -101,6 +103,39 @@ bool EndScreenShown(HeadlessSession& session) {
     return panel != nullptr && panel->activeInHierarchy();
 }
 
+// A lost game's interstitial covers the game and holds its frames; it can be closed once its
+// first seconds have run. Any other service screen that comes up is closed too.
+void CloseServiceScreens(HeadlessSession& session) {
+    constexpr int kMostTries = 400;  // 100 s of the screen's own time
+    for (int tries = 0; session.game().ServiceScreenShowing(); ++tries) {
+        if (tries == kMostTries) {
+            throw std::runtime_error("a service screen never let itself be closed");
+        }
+        bool closed = false;
+        for (const char* close : {"tap AdClose", "tap ServiceClose", "tap RateNotNow"}) {
+            if (Command(session, close)["ok"].get<bool>()) {
+                closed = true;
+                break;
+            }
+        }
+        if (!closed) {
+            session.Expect("wait 0.25");
+        }
+    }
+}
+
+// After a loss: the interstitial, then the end screen, then a new game.
+void StartAfterTheLoss(HeadlessSession& session) {
+    constexpr int kMostWaits = 40;
+    for (int waits = 0; !EndScreenShown(session); ++waits) {
+        if (waits == kMostWaits) {
+            throw std::runtime_error("a lost game never showed its end screen");
+        }
+        CloseServiceScreens(session);
+        session.Expect("wait 0.25");
+    }
+}
+
 void StartGame(HeadlessSession& session) {
     if (EndScreenShown(session)) {
         session.Expect("tap RestartButton");
@@ -109,8 +144,20 @@ void StartGame(HeadlessSession& session) {
     session.Expect("wait 1");
 }
 
+// Holds the next volley at `balls` (0: as many as the game gives): the counters the round
+// change would set.
+void HoldVolleySize(skyvolley::GameScene& game, int balls) {
+    if (balls <= 0) {
+        return;
+    }
+    skyvolley::Control& control = *game.control;
+    control.countOfBalls = balls;
+    control.UpdateBalls();
+    control.UpdateBallCounterText();
+}
+
 std::vector<double> RandomVolleys(const skyvolley::GameContent& content, std::uint64_t seed,
-                                  int volleys) {
+                                  int volleys, int balls = 0) {
     HeadlessSession session(seed, content);
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> angle(110.0, 250.0);
@@ -119,8 +166,13 @@ std::vector<double> RandomVolleys(const skyvolley::GameContent& content, std::ui
     while (static_cast<int>(seconds.size()) < volleys) {
         char shot[32];
         std::snprintf(shot, sizeof shot, "shoot %.2f", angle(random));
+        if (session.game().control->canShoot) {
+            HoldVolleySize(session.game(), balls);
+        }
         if (!Command(session, shot)["ok"].get<bool>()) {
-            // The round has not opened yet (the rows are still rising after a loss).
+            // The round has not opened yet (the rows are still rising), or a loss is showing
+            // its interstitial.
+            CloseServiceScreens(session);
             session.Expect("wait 0.25");
             if (EndScreenShown(session)) {
                 StartGame(session);
@@ -132,8 +184,10 @@ std::vector<double> RandomVolleys(const skyvolley::GameContent& content, std::ui
             throw std::runtime_error("a random volley never came back: " + round.dump());
         }
         seconds.push_back(round["seconds"].get<double>());
-        if (round["result"] == "end") {
-            session.Expect("wait 0.5");
+        // A loss ends the volley's round with the lost game's interstitial ("ad"), or with the
+        // end screen where no interstitial comes.
+        if (round["result"] == "end" || round["result"] == "ad") {
+            StartAfterTheLoss(session);
             StartGame(session);
         }
     }
@@ -279,7 +333,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         const skyvolley::GameContent& content = *loaded;
+        constexpr int kHeldSizes[] = {5, 10, 20};
         std::vector<double> random;
+        std::vector<std::vector<double>> held(std::size(kHeldSizes));
         std::vector<Volley> bot;
         BotPlay games;
         for (std::size_t i = 0; i < options->seeds.size(); ++i) {
@@ -287,6 +343,12 @@ int main(int argc, char** argv) {
             const std::vector<double> fired =
                 RandomVolleys(content, seed, ShareOf(options->volleys, i, options->seeds.size()));
             random.insert(random.end(), fired.begin(), fired.end());
+            for (std::size_t size = 0; size < std::size(kHeldSizes); ++size) {
+                const std::vector<double> sized = RandomVolleys(
+                    content, seed, ShareOf(options->volleys / 4, i, options->seeds.size()),
+                    kHeldSizes[size]);
+                held[size].insert(held[size].end(), sized.begin(), sized.end());
+            }
             const BotPlay played =
                 BotVolleys(content, seed, ShareOf(options->games, i, options->seeds.size()));
             bot.insert(bot.end(), played.volleys.begin(), played.volleys.end());
@@ -298,6 +360,9 @@ int main(int argc, char** argv) {
         std::printf("Volleys, game seconds from the lift to the round change\n");
         PrintHeader();
         PrintRow("random angles", random);
+        for (std::size_t size = 0; size < std::size(kHeldSizes); ++size) {
+            PrintRow("  random, " + std::to_string(kHeldSizes[size]) + " balls", held[size]);
+        }
         std::vector<double> all;
         for (const Volley& volley : bot) {
             all.push_back(volley.seconds);
