@@ -27,8 +27,9 @@ namespace platform {
 // When the file cannot take a change (another program holds it past a wait of a few
 // milliseconds, the file or its folder is read-only, the disk is full), the change is kept in
 // memory, where every read sees it, and written by a later Flush (the game calls it once a
-// frame); Saving() says why nothing is being saved meanwhile. A file that cannot be opened for
-// writing is opened read-only, so the saved values still show.
+// frame); Saving() says why nothing is being saved meanwhile (a lock only once a retry meets it
+// too). A file that cannot be opened for writing is opened read-only, so the saved values still
+// show.
 class PreferenceStore {
   public:
     // Absent only inside the store: a key a change kept in memory has deleted; never listed.
@@ -53,6 +54,8 @@ class PreferenceStore {
     // How long a write waits for another connection's write lock before the change is kept in
     // memory for a later frame: a frame must not stall on a file another program holds.
     static constexpr int kBusyTimeoutMs = 4;
+    // How many attempts in a row must find the file locked before Saving() reports it.
+    static constexpr int kLockedAttemptsToTell = 2;
     // What closing the store waits to write the changes still kept in memory.
     static constexpr int kClosingBusyTimeoutMs = 2000;
     // Past this many changes kept in memory they are folded into one copy of the values.
@@ -171,7 +174,8 @@ class PreferenceStore {
     std::string cannotSave_;
     // Why the changes kept in memory could not be written the last time they were tried.
     std::string lastFailure_;
-    int depth_ = 0;  // transactions running, the outer one and those joining it
+    int lockedAttempts_ = 0;  // attempts in a row that found the file locked
+    int depth_ = 0;           // transactions running, the outer one and those joining it
     bool inMemory_ = false;
     int failedRc_ = 0;           // the first failed write of the transaction running
     int failedSystemError_ = 0;  // the errno behind it

@@ -159,6 +159,12 @@ void PreferenceStore::KeepUnsaved(const std::function<void()>& change) {
 
 void PreferenceStore::NoteUnsaved(int rc) {
     const std::string reason = ReasonForPlayer(rc, failedSystemError_);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        ++lockedAttempts_;
+    } else {
+        lockedAttempts_ = 0;
+    }
     if (reason != lastFailure_) {
         Log::Line("prefs: cannot save to " +
                   (file_.empty() ? std::string("memory") : file_.string()) + " (" + failedStep_ +
@@ -173,6 +179,7 @@ void PreferenceStore::NoteSavedAgain() {
         Log::Line("prefs: saving again; the changes kept in memory are in " + file_.string());
     }
     lastFailure_.clear();
+    lockedAttempts_ = 0;
 }
 
 bool PreferenceStore::Transaction(const std::function<void()>& change) {
@@ -227,7 +234,11 @@ PreferenceStore::SavingStatus PreferenceStore::Saving() const {
     if (!cannotSave_.empty()) {
         return {false, cannotSave_};
     }
-    if (!unsaved_.empty()) {
+    // A lock held for a moment (the game's own analytics setting up its table, a backup program
+    // reading the file) is usually gone by the next frame's retry. The player is told once that
+    // retry also found the file taken, not on every passing moment of contention.
+    const bool momentarilyLocked = lockedAttempts_ > 0 && lockedAttempts_ < kLockedAttemptsToTell;
+    if (!unsaved_.empty() && !momentarilyLocked) {
         return {false, lastFailure_};
     }
     return {};

@@ -68,6 +68,7 @@ TEST(SaveNoticeTest, ShowsWhileAnotherProgramHoldsTheSaveAndGoesOnceAWriteSuccee
     ASSERT_EQ(sqlite3_busy_timeout(other, 5000), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     session.Do("tap StartButton");  // counts the play
+    session.Do("wait 0.1");         // the frames' retries meet the lock too
     state = session.Do("state");
     ExpectNotice(state, "another program is using the save file");
     const ReplyJson prefs = session.Do("prefs");

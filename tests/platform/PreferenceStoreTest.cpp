@@ -165,7 +165,9 @@ TEST_F(PreferenceStoreTest, ALockedFileKeepsTheChangeInMemoryUntilAFrameCanWrite
 
     EXPECT_FALSE(Prefs::SetInt("PlayCount", 5));
     EXPECT_EQ(Prefs::GetInt("PlayCount"), 5);
-    EXPECT_FALSE(Prefs::Saving().saving);
+    EXPECT_TRUE(Prefs::Saving().saving) << "one attempt meeting a lock may be a passing moment";
+    EXPECT_FALSE(Prefs::Flush());
+    EXPECT_FALSE(Prefs::Saving().saving) << "the next frame's retry found it locked as well";
     EXPECT_EQ(Prefs::Saving().reason, "another program is using the save file");
     EXPECT_FALSE(Prefs::Flush());
     EXPECT_EQ(prefs.LinesContaining("cannot save"), 1u) << "one line, not one per attempt";

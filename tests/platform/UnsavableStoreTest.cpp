@@ -93,6 +93,8 @@ void DropPrivileges() {
     CHILD_EXPECT(!stored);
     CHILD_EXPECT(store.GetInt("Coin") == 110);
     CHILD_EXPECT(store.GetString("padding") == kLargeText);
+    // The next frame tries again; a lock is told only once that retry meets it as well.
+    CHILD_EXPECT(!store.Flush());
     CHILD_EXPECT(!store.Saving().saving);
     if (store.Saving().reason.find(condition.reason) == std::string::npos) {
         std::fprintf(stderr, "reason \"%s\", log:\n%s", store.Saving().reason.c_str(), log.c_str());
