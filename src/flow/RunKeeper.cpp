@@ -114,7 +114,7 @@ SavedRun RunKeeper::Capture() const {
                 object.hp = block->hp;
                 object.gemType = block->gemType;
                 object.mapTemplate = block->mapTemplate;
-                object.hpText = block->hpText != nullptr ? block->hpText->text : std::string();
+                object.hpText = block->hpText->text;
             } else if (child->CompareTag("Token")) {
                 object.kind = SavedRun::Kind::Chest;
             } else if (child->CompareTag("PowerUp")) {

@@ -1,5 +1,6 @@
 #include "platform/References.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/Component.h"
@@ -32,10 +33,16 @@ void CollectUnset(const GameObject& object, std::vector<std::string>& unset) {
 
 }  // namespace
 
+void ReferenceSlot::UsedUnset() const {
+    const auto* component = dynamic_cast<const Component*>(&owner_);
+    const std::string owner = component != nullptr ? ShortTypeName(*component) : "References";
+    throw std::logic_error(owner + "." + std::string(name_) + " is used but was never set");
+}
+
 std::vector<std::string_view> References::Unset() const {
     std::vector<std::string_view> names;
     for (const ReferenceSlot* slot : slots_) {
-        if (!slot->isSet()) {
+        if (!slot->optional() && !slot->isSet()) {
             names.push_back(slot->name());
         }
     }
@@ -47,6 +54,12 @@ std::vector<std::string> UnsetReferences(const Scene& scene) {
     for (const GameObject* root : scene.RootObjects()) {
         CollectUnset(*root, unset);
     }
+    return unset;
+}
+
+std::vector<std::string> UnsetReferences(const GameObject& tree) {
+    std::vector<std::string> unset;
+    CollectUnset(tree, unset);
     return unset;
 }
 

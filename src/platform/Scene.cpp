@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/References.h"
 #include "platform/Tween.h"
 
 namespace platform {
@@ -114,11 +115,30 @@ GameObject& Scene::Place(const Template& objectTemplate, Vector3 position,
     }
     GameObject& root = objectTemplate(*this);
     RequireOwnObject(root, "Instantiate");
+    RequireTemplateReferences(root);
     const Vector3 rotation = eulerAngles != nullptr ? *eulerAngles : root.WorldEulerSum();
     root.SetParent(parent, false);
     root.SetPosition(position);
     root.SetEulerAngles(rotation);
     return root;
+}
+
+// A template that leaves a reference of its own components unset would make objects that fail
+// later, far from the template; it fails here instead, naming the template (by the name of the
+// root it builds) and every reference it left unset. What it built goes again.
+void Scene::RequireTemplateReferences(GameObject& root) {
+    const std::vector<std::string> unset = UnsetReferences(root);
+    if (unset.empty()) {
+        return;
+    }
+    std::string names;
+    for (const std::string& name : unset) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    const std::string message =
+        "Instantiate: template \"" + root.name() + "\" left references unset: " + names;
+    Destroy(root);
+    throw std::logic_error(message);
 }
 
 void Scene::Destroy(GameObject& object) {

@@ -91,7 +91,9 @@ class Scene {
     // Objects. CreateObject puts the new object under parent (if any) at the parent's origin.
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
     // Builds the tree with the template, puts its root under parent (a root without one) with
-    // its local scale unchanged, then gives it that world position and rotation.
+    // its local scale unchanged, then gives it that world position and rotation. A tree whose
+    // components have a required reference left unset is a faulty template: it is destroyed
+    // again and a std::logic_error names the template's root and the references.
     GameObject& Instantiate(const Template& objectTemplate, Vector3 position,
                             Vector3 eulerAngles = {}, GameObject* parent = nullptr);
     // The same, keeping the world rotation the template gave its root ("with the template's
@@ -180,6 +182,7 @@ class Scene {
     void RequireOwnObject(const GameObject& object, std::string_view caller) const;
     GameObject& Place(const Template& objectTemplate, Vector3 position, const Vector3* eulerAngles,
                       GameObject* parent);
+    void RequireTemplateReferences(GameObject& root);
 
     Time time_;
     double fixedStepAccumulator_ = 0.0;

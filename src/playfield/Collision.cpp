@@ -157,8 +157,7 @@ void Collision::MoveTokenUp(int count) {
 
     for (int i = 0; i < count; ++i) {
         const float departure = static_cast<float>(i) * kCoinSpacingSeconds;
-        platform::GameObject* coin =
-            tokenCoin ? &field.Instantiate(tokenCoin, ballPosition, ballRotation) : nullptr;
+        platform::GameObject& coin = field.Instantiate(tokenCoin, ballPosition, ballRotation);
         const platform::Vector3 landing =
             landingPoint != nullptr ? landingPoint->position() : ballPosition;
 
@@ -166,11 +165,7 @@ void Collision::MoveTokenUp(int count) {
         // and its credit must not depend on which of the two the frame handles first.
         platform::Tween flight = tweens.CreateSequence();
         flight.AppendInterval(departure);
-        if (coin != nullptr) {
-            flight.Append(tweens.Move(*coin, landing, kCoinFlightSeconds));
-        } else {
-            flight.AppendInterval(kCoinFlightSeconds);
-        }
+        flight.Append(tweens.Move(coin, landing, kCoinFlightSeconds));
         // A coin belongs to the game it left the chest in.
         flight.AppendCallback(
             GameManager::ForThisGame(field, [score = platform::Ref<ScoreManager>(score)] {
@@ -182,10 +177,8 @@ void Collision::MoveTokenUp(int count) {
             flight.Append(tweens.Scale(*counterIcon, kCounterPulseScale, kCounterPulseSeconds))
                 .Append(tweens.Scale(*counterIcon, kCounterRestScale, kCounterPulseSeconds));
         }
-        if (coin != nullptr) {
-            tweens.RotateBy(*coin, {0.0f, 0.0f, 360.0f}, kCoinFlightSeconds);
-            field.Destroy(*coin, departure + kCoinFlightSeconds);
-        }
+        tweens.RotateBy(coin, {0.0f, 0.0f, 360.0f}, kCoinFlightSeconds);
+        field.Destroy(coin, departure + kCoinFlightSeconds);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/Component.h"
+#include "platform/References.h"
 #include "platform/Scene.h"
 #include "platform/Vector3.h"
 
@@ -16,12 +17,16 @@ namespace skyvolley {
 
 class Control;
 
+// What the ball templates set on every ball; a template is checked when it builds one.
+struct CollisionReferences : platform::References {
+    platform::TemplateReference tokenCoin{this, "tokenCoin"};
+};
+
 // Every ball in play: a random spin, the speed cap, and what a hit on a block or a coin chest
 // does.
-class Collision : public platform::Component {
+class Collision : public platform::Component, public CollisionReferences {
   public:
     float maxVelocity = 20.0f;
-    platform::Template tokenCoin;
     Control* control = nullptr;
     platform::Template collisionParticle;
     platform::Rigidbody* rb = nullptr;

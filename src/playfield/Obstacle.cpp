@@ -90,9 +90,7 @@ void Obstacle::Start() {
     const int balls = control != nullptr ? control->countOfBalls : 0;
 
     hp = StartingHp(damage, balls, round, difficultLevel);
-    if (hpText != nullptr) {
-        hpText->text = GeneralHelper::FormatNumber(hp);
-    }
+    hpText->text = GeneralHelper::FormatNumber(hp);
     Recolour();
 
     obstacleTarget = parentTransform->position().y + fixed::kRowStep;
@@ -108,9 +106,7 @@ void Obstacle::RestoreAtRest(int restoredHp, int restoredGemType, std::string re
 }
 
 void Obstacle::StartRestored() {
-    if (hpText != nullptr) {
-        hpText->text = restoredHpText_;
-    }
+    hpText->text = restoredHpText_;
     Recolour();
     obstacleTarget = parentTransform->position().y;
 }
@@ -175,14 +171,12 @@ void Obstacle::Damage(int cannonDamage) {
     if (hp == 0) {
         Burst();
     }
-    if (hpText != nullptr) {
-        hpText->text = std::to_string(hp);
-    }
+    hpText->text = std::to_string(hp);
 }
 
 void Obstacle::Burst() {
     burst_ = true;
-    if (DatabaseHelper::EffectsOpen() && explosionParticle) {
+    if (DatabaseHelper::EffectsOpen()) {
         platform::GameObject& explosion =
             scene().Instantiate(explosionParticle, gameObject().position());
         scene().Destroy(explosion, kExplosionLifetime);

@@ -5,6 +5,7 @@
 #include "flow/GameRules.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/References.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 
@@ -18,12 +19,16 @@ namespace skyvolley {
 
 class ScoreManager;
 
+// What the block template sets on every block; the template is checked when it builds one.
+struct ObstacleReferences : platform::References {
+    platform::TemplateReference explosionParticle{this, "explosionParticle"};
+    platform::Reference<platform::Label> hpText{this, "hpText"};
+};
+
 // A numbered block: shows its HP, loses the damage of every hit, bursts at 0 and releases its
 // gem. Sits on the child of the block's root; the root is what moves and what is destroyed.
-class Obstacle : public platform::Component {
+class Obstacle : public platform::Component, public ObstacleReferences {
   public:
-    platform::Template explosionParticle;
-    platform::Label* hpText = nullptr;
     int hp = 10;
     int gemType = 0;
     platform::AnimationPlayer* anim = nullptr;

@@ -77,12 +77,8 @@ void PowerUp::OnCollisionEnter(const platform::ContactInfo& contact) {
 
 void PowerUp::ShowFlyUpMarker() {
     platform::GameObject* label = scene().Find("TotalBallText");
-    if (!moveUpObject) {
-        return;
-    }
-    platform::GameObject& marker = moveUpObject(scene());
-    marker.SetPosition(gameObject().position());
-    marker.SetEulerAngles(gameObject().eulerAngles());
+    platform::GameObject& marker =
+        scene().Instantiate(moveUpObject, gameObject().position(), gameObject().eulerAngles());
     scene().Destroy(marker, kMarkerLife);
 
     auto& tweens = scene().tweens();
@@ -107,9 +103,6 @@ void PowerUp::ShowFlyUpMarker() {
 }
 
 void PowerUp::SpawnBullet() {
-    if (!bullet) {
-        return;
-    }
     platform::GameObject& ball =
         scene().Instantiate(bullet, gameObject().position(), {}, gameObjectPool);
     if (auto* body = ball.GetComponent<platform::Rigidbody>()) {

@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/References.h"
 #include "platform/Scene.h"
 
 namespace platform {
@@ -10,13 +11,17 @@ struct ContactInfo;
 
 namespace skyvolley {
 
+// What the pickup template sets on every pickup; the template is checked when it builds one.
+struct PowerUpReferences : platform::References {
+    platform::TemplateReference bullet{this, "bullet"};
+    platform::TemplateReference moveUpObject{this, "moveUpObject"};
+};
+
 // An extra-ball pickup: +1 ball for the next volleys (up to 20) and an extra ball now.
-class PowerUp : public platform::Component {
+class PowerUp : public platform::Component, public PowerUpReferences {
   public:
     PowerUp();
 
-    platform::Template bullet;
-    platform::Template moveUpObject;
     platform::GameObject* gameObjectPool = nullptr;
 
     void Start() override;

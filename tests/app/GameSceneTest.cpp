@@ -33,10 +33,12 @@
 #include "playfield/DangerWarning.h"
 #include "playfield/ObjectDestroyer.h"
 #include "playfield/Obstacle.h"
+#include "playfield/PowerUp.h"
 #include "playfield/Spawner.h"
 #include "progression/Cannon.h"
 #include "progression/CannonController.h"
 #include "progression/MapManager.h"
+#include "progression/MapStep.h"
 #include "progression/ScoreManager.h"
 #include "progression/SkillManager.h"
 #include "progression/SkinManager.h"
@@ -250,13 +252,64 @@ TEST_F(GameSceneTest, AReferenceLeftUnsetStopsTheAssemblyNamingIt) {
     scene.gameManager->highScoreText = nullptr;
     scene.scoreManager->gem3Text = nullptr;
     scene.skinManager->readyForBuyCountText = nullptr;
+    scene.mapManager->steps.front()->image = nullptr;
     try {
         GameScene::RequireEveryReference(scene.scene());
-        FAIL() << "three unset references went unnoticed";
+        FAIL() << "four unset references went unnoticed";
     } catch (const std::logic_error& unset) {
         EXPECT_STREQ(unset.what(),
                      "GameScene: references left unset: GameManager.highScoreText, "
-                     "ScoreManager.gem3Text, SkinManager.readyForBuyCountText");
+                     "ScoreManager.gem3Text, SkinManager.readyForBuyCountText, MapStep.image");
+    }
+}
+
+// Each row takes one reference off what one of the game's own templates builds, as deleting that
+// line from the template would: the next copy made fails at once, naming the template and the
+// reference, instead of a block without its number or a ball whose chest gives no coins.
+TEST_F(GameSceneTest, ATemplateThatLeavesAReferenceUnsetFailsWhereItIsUsedNamingIt) {
+    GameScene& scene = Launch();
+    using platform::GameObject;
+    struct Row {
+        platform::Template made;
+        std::function<void(GameObject&)> lose;
+        const char* unset;
+    };
+    const auto block = [](GameObject& root) { return root.GetComponentInChildren<Obstacle>(); };
+    const auto ball = [](GameObject& root) { return root.GetComponent<Collision>(); };
+    const auto pickup = [](GameObject& root) { return root.GetComponent<PowerUp>(); };
+    const platform::Template& blockTemplate = scene.spawner->obstacles.front();
+    const std::vector<Row> rows{
+        {blockTemplate, [&](GameObject& r) { block(r)->hpText = nullptr; },
+         R"("Block" left references unset: Obstacle.hpText)"},
+        {blockTemplate, [&](GameObject& r) { block(r)->explosionParticle = platform::Template{}; },
+         R"("Block" left references unset: Obstacle.explosionParticle)"},
+        {scene.cannonController->cannons.front()->CannonBullet.get(),
+         [&](GameObject& r) { ball(r)->tokenCoin = platform::Template{}; },
+         R"("Ball" left references unset: Collision.tokenCoin)"},
+        {scene.skillManager->bulletSkill2.get(),
+         [&](GameObject& r) { ball(r)->tokenCoin = platform::Template{}; },
+         R"("ExtraBall" left references unset: Collision.tokenCoin)"},
+        {scene.spawner->powerUp.get(),
+         [&](GameObject& r) { pickup(r)->bullet = platform::Template{}; },
+         R"("PowerUp" left references unset: PowerUp.bullet)"},
+        {scene.spawner->powerUp.get(),
+         [&](GameObject& r) { pickup(r)->moveUpObject = platform::Template{}; },
+         R"("PowerUp" left references unset: PowerUp.moveUpObject)"},
+    };
+    for (const Row& row : rows) {
+        const platform::Template faulty = [&row](platform::Scene& s) -> GameObject& {
+            GameObject& root = row.made(s);
+            row.lose(root);
+            return root;
+        };
+        try {
+            scene.scene().Instantiate(faulty, {}, {}, scene.gameObjectPool);
+            ADD_FAILURE() << row.unset << " went unnoticed";
+        } catch (const std::logic_error& unset) {
+            EXPECT_EQ(unset.what(), "Instantiate: template " + std::string(row.unset));
+        }
+        // The game's own template still makes whole copies.
+        EXPECT_NO_THROW(scene.scene().Instantiate(row.made, {}, {}, scene.gameObjectPool));
     }
 }
 

@@ -210,7 +210,9 @@ class GameScene {
 
         platform::GameObject& mapObject = Object("MapManager");
         maps = &mapObject.AddComponent<skyvolley::MapManager>();
-        auto& firstMap = Object("MapStep0").AddComponent<skyvolley::MapStep>();
+        platform::GameObject& firstMapObject = Object("MapStep0");
+        auto& firstMap = firstMapObject.AddComponent<skyvolley::MapStep>();
+        firstMap.image = &firstMapObject.AddComponent<platform::Image>();
         firstMap.mapChangePoint = true;
         maps->steps = {&firstMap};
         game->mapManager = &mapObject;

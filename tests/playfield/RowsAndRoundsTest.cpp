@@ -283,8 +283,9 @@ class MapProgressionTest : public RowsAndRoundsTest {
         for (const auto& [points, change] :
              std::vector<std::pair<int, bool>>{{0, true}, {50, false}, {100, true}, {300, true}}) {
             platform::GameObject& object = game->scene().CreateObject("Step");
-            object.AddComponent<platform::Image>();
+            auto& look = object.AddComponent<platform::Image>();
             auto& step = object.AddComponent<MapStep>();
+            step.image = &look;
             step.ScorePoint = points;
             step.mapChangePoint = change;
             maps.steps.push_back(&step);

@@ -144,9 +144,11 @@ void UiBuilder::BuildMapPanel(GameObject& hud) {
         const float x = 20.0f + slot * static_cast<float>(i);
         GameObject& stepObject =
             Boxed("MapStep" + std::to_string(i), &panel, {x + 4, 40, slot - 8, 80});
-        AddImage(stepObject, entry.change ? "mapStep.change" : "mapStep", false).color =
-            MapStep::PassiveColor;
+        platform::Image& look =
+            AddImage(stepObject, entry.change ? "mapStep.change" : "mapStep", false);
+        look.color = MapStep::PassiveColor;
         auto& step = stepObject.AddComponent<MapStep>();
+        step.image = &look;
         step.ScorePoint = entry.scorePoint;
         step.mapChangePoint = entry.change;
         step.ImagePixelsPerUnit = entry.pixelsPerUnit;
