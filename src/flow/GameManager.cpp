@@ -12,7 +12,6 @@
 #include "flow/GeneralHelper.h"
 #include "flow/RunKeeper.h"
 #include "platform/Localization.h"
-#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
@@ -41,13 +40,8 @@ constexpr int kReviewLaunch = 10;
 constexpr float kFirstRoundDelaySeconds = 1.0f;
 constexpr float kSkyDegreesPerSecond = 2.0f;
 
-void MakeInteractable(platform::GameObject* object) {
-    if (object == nullptr) {
-        return;
-    }
-    if (auto* button = object->GetComponent<platform::Button>()) {
-        button->interactable = true;
-    }
+void MakeInteractable(const platform::Reference<platform::GameObject>& object) {
+    ComponentOn<platform::Button>(object).interactable = true;
 }
 
 // "+12 coins   +3 gems"
@@ -73,71 +67,69 @@ void GameManager::ResetStatics() {
 
 // ---- the components this one drives ----
 
-Control* GameManager::Aiming() const {
-    return controlManager != nullptr ? controlManager : scene().FindObjectOfType<Control>();
+Control& GameManager::Aiming() const {
+    return *controlManager;
 }
 
-Spawner* GameManager::Rows() const {
-    return spawnManager != nullptr ? spawnManager : scene().FindObjectOfType<Spawner>();
+Spawner& GameManager::Rows() const {
+    return *spawnManager;
 }
 
-AudioManager* GameManager::Audio() const {
-    return scene().FindObjectOfType<AudioManager>();
+AudioManager& GameManager::Audio() const {
+    return scene().RequireObjectOfType<AudioManager>("GameManager");
 }
 
-ScoreManager* GameManager::Score() const {
-    return scene().FindObjectOfType<ScoreManager>();
+ScoreManager& GameManager::Score() const {
+    return scene().RequireObjectOfType<ScoreManager>("GameManager");
 }
 
-ObjectDestroyer* GameManager::Catcher() const {
-    return scene().FindObjectOfType<ObjectDestroyer>();
+ObjectDestroyer& GameManager::Catcher() const {
+    return scene().RequireObjectOfType<ObjectDestroyer>("GameManager");
 }
 
-MapManager* GameManager::Maps() const {
-    return mapManager != nullptr ? mapManager->GetComponent<MapManager>() : nullptr;
+MapManager& GameManager::Maps() const {
+    return ComponentOn<MapManager>(mapManager);
 }
 
-SkinManager* GameManager::Shop() const {
-    return scene().FindObjectOfType<SkinManager>();
+SkinManager& GameManager::Shop() const {
+    return scene().RequireObjectOfType<SkinManager>("GameManager");
 }
 
-SkillManager* GameManager::Skills() const {
-    return scene().FindObjectOfType<SkillManager>();
+SkillManager& GameManager::Skills() const {
+    return scene().RequireObjectOfType<SkillManager>("GameManager");
 }
 
-AnimationManager* GameManager::Animations() const {
-    return scene().FindObjectOfType<AnimationManager>();
+AnimationManager& GameManager::Animations() const {
+    return scene().RequireObjectOfType<AnimationManager>("GameManager");
 }
 
-AdManager* GameManager::Ads() const {
-    return scene().FindObjectOfType<AdManager>();
+AdManager& GameManager::Ads() const {
+    return scene().RequireObjectOfType<AdManager>("GameManager");
 }
 
-PlayGames* GameManager::GameServices() const {
-    return scene().FindObjectOfType<PlayGames>();
+PlayGames& GameManager::GameServices() const {
+    return scene().RequireObjectOfType<PlayGames>("GameManager");
 }
 
-RunKeeper* GameManager::Keeper() const {
-    return scene().FindObjectOfType<RunKeeper>();
+RunKeeper& GameManager::Keeper() const {
+    return scene().RequireObjectOfType<RunKeeper>("GameManager");
 }
 
 std::string GameManager::UiText(std::string_view entry) const {
-    return localization != nullptr ? localization->Get("UI", entry) : std::string(entry);
+    return localization->Get("UI", entry);
 }
 
 void GameManager::SetAiming(bool enabled) {
-    Enable(Aiming(), enabled);
+    Aiming().SetEnabled(enabled);
 }
 
 void GameManager::ClearAimingTouch() {
-    if (Control* aiming = Aiming()) {
-        aiming->touching = false;
-    }
+    Aiming().touching = false;
 }
 
 void GameManager::ResetSkill4() {
     SkillManager::Skill4IsActiveRound = 0;
-    Show(skill4IsActiveImage, false);
+    skill4IsActiveImage->SetActive(false);
 }
 
 // ---- start of the scene ----
@@ -156,21 +148,12 @@ void GameManager::Start() {
             std::iota(record.HaveCannons.begin(), record.HaveCannons.end(), 1);
         });
     }
-    if (spawnManager == nullptr) {
-        spawnManager = scene().FindObjectOfType<Spawner>();
-    }
     DatabaseHelper::CheckFirstLogin();
-    if (PlayGames* services = GameServices()) {
-        services->AddScoreToLeaderboard(StoredHighScore());
-    }
-    if (ScoreManager* score = Score()) {
-        score->UpdateTokenText();
-    }
+    GameServices().AddScoreToLeaderboard(StoredHighScore());
+    Score().UpdateTokenText();
     StartPanelActivation();
     AudioCheck();
-    if (AudioManager* audio = Audio()) {
-        audio->PlayBackgroundMusic();
-    }
+    Audio().PlayBackgroundMusic();
     ArrangeEffectsActiveOrPassive();
     DatabaseHelper::IncrementSessionCount();
     if (DatabaseHelper::GetSessionCount() == kReviewLaunch) {
@@ -187,10 +170,6 @@ void GameManager::Update() {
 }
 
 void GameManager::ShowInAppRewiew() {
-    if (!inAppRewiewManager) {
-        platform::Log::Line("review: no review-flow template is set; the prompt is skipped");
-        return;
-    }
     scene().Instantiate(inAppRewiewManager, platform::Vector3{});
 }
 
@@ -198,30 +177,26 @@ void GameManager::ShowInAppRewiew() {
 
 void GameManager::StartPanelActivation() {
     Initialize();
-    Show(startPanel, true);
-    Show(endPanel, false);
-    Show(cannonsPanel, false);
-    Show(shopPanel, false);
-    Show(pausedPanel, false);
-    Show(settingsPanel, false);
-    Show(gameBackgroundImage, true);
+    startPanel->SetActive(true);
+    endPanel->SetActive(false);
+    cannonsPanel->SetActive(false);
+    shopPanel->SetActive(false);
+    pausedPanel->SetActive(false);
+    settingsPanel->SetActive(false);
+    gameBackgroundImage->SetActive(true);
     ClearGame();
     HighScoreCheck();
-    if (Control* aiming = Aiming()) {
-        aiming->FixCannonPosition();
-    }
-    if (RunKeeper* keeper = Keeper()) {
-        keeper->OfferContinue();
-    }
+    Aiming().FixCannonPosition();
+    Keeper().OfferContinue();
 }
 
 void GameManager::Initialize() {
     ShowBallCounter(false);
-    Enable(scoreText, false);
-    Enable(bestScoreText, false);
-    Show(pauseButton, false);
-    Show(inGameSkillsButton, false);
-    Show(inGameMapButton, false);
+    scoreText->SetEnabled(false);
+    bestScoreText->SetEnabled(false);
+    pauseButton->SetActive(false);
+    inGameSkillsButton->SetActive(false);
+    inGameMapButton->SetActive(false);
     SetAiming(false);
 }
 
@@ -237,67 +212,51 @@ std::function<void()> GameManager::ForThisGame(std::function<void()> action) {
 
 std::function<void()> GameManager::ForThisGame(const platform::Scene& scene,
                                                std::function<void()> action) {
-    GameManager* manager = scene.FindObjectOfType<GameManager>();
-    return manager != nullptr ? manager->ForThisGame(std::move(action)) : std::move(action);
+    return scene.RequireObjectOfType<GameManager>("GameManager::ForThisGame")
+        .ForThisGame(std::move(action));
 }
 
 void GameManager::ClearGame() {
     // From here on, whatever the game being cleared left pending belongs to a past game.
     ++currentGame_;
-    if (Control* aiming = Aiming()) {
-        Show(aiming->speedButton, false);
-        aiming->tempBallCount = 1;
-        aiming->totalBallCount = 1;
-        aiming->countOfBalls = 1;
-        aiming->UpdateBallCounterText();
-        aiming->UpdateBalls();
-        // Every game begins closed, whatever the last one left behind: aiming opens only at the
-        // first round change, and no shot of an abandoned volley is still to come.
-        aiming->canShoot = false;
-        aiming->CancelInvoke("Shoot");
-    }
-    Show(pauseButton, false);
-    Show(inGameSkillsButton, false);
-    Show(inGameMapButton, false);
-    Show(trajectory, false);
-    Enable(scoreText, false);
-    Enable(bestScoreText, false);
+    Control& aiming = Aiming();
+    aiming.speedButton->SetActive(false);
+    aiming.tempBallCount = 1;
+    aiming.totalBallCount = 1;
+    aiming.countOfBalls = 1;
+    aiming.UpdateBallCounterText();
+    aiming.UpdateBalls();
+    // Every game begins closed, whatever the last one left behind: aiming opens only at the
+    // first round change, and no shot of an abandoned volley is still to come.
+    aiming.canShoot = false;
+    aiming.CancelInvoke("Shoot");
+    pauseButton->SetActive(false);
+    inGameSkillsButton->SetActive(false);
+    inGameMapButton->SetActive(false);
+    trajectory->SetActive(false);
+    scoreText->SetEnabled(false);
+    bestScoreText->SetEnabled(false);
     gameIsOver = false;
-    ScoreManager* score = Score();
-    if (score != nullptr) {
-        score->score = 0;
-        score->coinsThisGame = 0;
-        score->gemsThisGame = 0;
-    }
+    ScoreManager& score = Score();
+    score.score = 0;
+    score.coinsThisGame = 0;
+    score.gemsThisGame = 0;
     MapManager::currentActiveStepIndex = -1;
-    if (MapManager* maps = Maps()) {
-        maps->CheckMapChange(false);
-    }
-    if (score != nullptr) {
-        score->ClearScoreText();
-    }
+    Maps().CheckMapChange(false);
+    score.ClearScoreText();
     ClearObjectPool();
-    if (Spawner* rows = Rows()) {
-        rows->CancelInvoke();
-    }
-    ObjectDestroyer* catcher = Catcher();
-    if (catcher != nullptr) {
-        catcher->CancelInvoke();
-        catcher->roundCounterer = 0;
-        catcher->volleyEndedAfterGameOver = false;
-    }
+    Rows().CancelInvoke();
+    ObjectDestroyer& catcher = Catcher();
+    catcher.CancelInvoke();
+    catcher.roundCounterer = 0;
+    catcher.volleyEndedAfterGameOver = false;
     gameStart = false;
-    Enable(highScoreText, true);
-    if (SkinManager* shop = Shop()) {
-        shop->CheckForBuy();
-    }
-    Show(reviveButton, true);
+    highScoreText->SetEnabled(true);
+    Shop().CheckForBuy();
+    reviveButton->SetActive(true);
 }
 
 void GameManager::ClearObjectPool() {
-    if (gameObjectPool == nullptr) {
-        return;
-    }
     // A copy: the list is the pool's own, and destroying must not pull it from under the loop.
     const std::vector<platform::GameObject*> children = gameObjectPool->children();
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
@@ -317,33 +276,23 @@ void GameManager::StartButton() {
     DatabaseHelper::IncrementPlayCount();
     ArrangeSpawnerFrequencies();
     ShowPlayScreen();
-    if (Spawner* rows = Rows()) {
-        rows->Spawn();
-    }
+    Rows().Spawn();
     SetAiming(true);
-    if (ObjectDestroyer* catcher = Catcher()) {
-        catcher->Invoke("NextRound", kFirstRoundDelaySeconds);
-    }
+    Catcher().Invoke("NextRound", kFirstRoundDelaySeconds);
     const int playCount = DatabaseHelper::GetPlayCount();
     if (playCount == 1) {
-        if (AnimationManager* animations = Animations()) {
-            animations->TutSwipeAnim();
-        }
+        Animations().TutSwipeAnim();
     }
-    if (AdManager* ads = Ads()) {
-        ads->RequestInterstitial();
-    }
+    Ads().RequestInterstitial();
     Analytics::LogEvent("oyunu_baslatti", "OynamaSayisi", playCount);
 }
 
 void GameManager::ContinueButton() {
-    RunKeeper* keeper = Keeper();
-    std::optional<SavedRun> run = keeper != nullptr ? keeper->TakeRunToContinue() : std::nullopt;
+    RunKeeper& keeper = Keeper();
+    std::optional<SavedRun> run = keeper.TakeRunToContinue();
     if (!run) {
         // It was set aside as it was read: the start screen offers PLAY alone now.
-        if (keeper != nullptr) {
-            keeper->OfferContinue();
-        }
+        keeper.OfferContinue();
         return;
     }
     // The stored game ran at the normal scale at its round change, whatever the start screen
@@ -353,11 +302,9 @@ void GameManager::ContinueButton() {
     ShowBallCounter(true);
     ShowPlayScreen();
     SetAiming(true);
-    if (AdManager* ads = Ads()) {
-        ads->RequestInterstitial();
-    }
+    Ads().RequestInterstitial();
     Analytics::LogEvent("oyuna_devam_edildi", "RoundSayisi", run->roundCounterer);
-    keeper->Rebuild(*run);
+    keeper.Rebuild(*run);
     // The finger that pressed CONTINUE lifts right over the open field; as with revive, that
     // touch must not fire a volley.
     gamePaused = true;
@@ -368,62 +315,44 @@ void GameManager::ContinueButton() {
 void GameManager::ShowPlayScreen() {
     gameStart = true;
     gamePaused = false;
-    Show(pauseButton, true);
-    Enable(scoreText, true);
-    Enable(bestScoreText, true);
+    pauseButton->SetActive(true);
+    scoreText->SetEnabled(true);
+    bestScoreText->SetEnabled(true);
     if (StoredRecord().Background3d) {
-        Show(gameBackgroundImage, false);
+        gameBackgroundImage->SetActive(false);
     }
-    if (bestScoreText != nullptr) {
-        bestScoreText->text =
-            UiText("UIBest") + ": " + GeneralHelper::FormatNumber(StoredHighScore());
-    }
-    Show(startPanel, false);
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-        audio->GameStartVoice();
-    }
+    bestScoreText->text = UiText("UIBest") + ": " + GeneralHelper::FormatNumber(StoredHighScore());
+    startPanel->SetActive(false);
+    AudioManager& audio = Audio();
+    audio.ButtonClickSound();
+    audio.GameStartVoice();
 }
 
 void GameManager::ForgetStoredRun() {
-    if (RunKeeper* keeper = Keeper()) {
-        keeper->Forget();
-    }
+    Keeper().Forget();
 }
 
 void GameManager::ArrangeSpawnerFrequencies() {
-    Spawner* rows = Rows();
-    if (rows == nullptr) {
-        return;
-    }
-    rows->difficultLevel = rules.DifficultyFor(DatabaseHelper::GetPlayCount());
+    Rows().difficultLevel = rules.DifficultyFor(DatabaseHelper::GetPlayCount());
 }
 
 void GameManager::EndPanelActivation() {
     gameIsOver = true;
-    if (AudioManager* audio = Audio()) {
-        audio->GameOverVoice();
-    }
-    if (ObjectDestroyer* catcher = Catcher()) {
-        catcher->skillUsedRound = false;
-    }
-    if (Spawner* rows = Rows()) {
-        rows->CancelInvoke();
-    }
+    Audio().GameOverVoice();
+    Catcher().skillUsedRound = false;
+    Rows().CancelInvoke();
     SetAiming(false);
-    Show(startPanel, false);
-    Show(endPanel, true);
-    Show(cannonsPanel, false);
-    Show(shopPanel, false);
-    Show(pausedPanel, false);
-    Enable(scoreText, false);
-    Enable(bestScoreText, false);
-    if (endScoreText != nullptr && scoreText != nullptr) {
-        endScoreText->text = scoreText->text;
-    }
-    Show(pauseButton, false);
-    Show(inGameSkillsButton, false);
-    Show(inGameMapButton, false);
+    startPanel->SetActive(false);
+    endPanel->SetActive(true);
+    cannonsPanel->SetActive(false);
+    shopPanel->SetActive(false);
+    pausedPanel->SetActive(false);
+    scoreText->SetEnabled(false);
+    bestScoreText->SetEnabled(false);
+    endScoreText->text = scoreText->text;
+    pauseButton->SetActive(false);
+    inGameSkillsButton->SetActive(false);
+    inGameMapButton->SetActive(false);
     HighScoreCheck();
     ShowEndSummary();
 }
@@ -431,9 +360,6 @@ void GameManager::EndPanelActivation() {
 // The count's labels are switched, not their objects: the pickups' markers find the total by
 // its name, which finds active objects only.
 void GameManager::ShowBallCounter(bool visible) {
-    if (ballCounter == nullptr) {
-        return;
-    }
     std::vector<platform::Label*> labels;
     ballCounter->GetComponentsInChildren(labels);
     for (platform::Label* label : labels) {
@@ -444,57 +370,49 @@ void GameManager::ShowBallCounter(bool visible) {
 // Behind the end panel nothing of the play is left to aim with or count; on it, a new best
 // gets its moment and the game's earnings their line.
 void GameManager::ShowEndSummary() {
-    Show(trajectory, false);
+    trajectory->SetActive(false);
     ShowBallCounter(false);
-    const ScoreManager* score = Score();
-    Show(newBestText, score != nullptr && score->score > bestBeforeThisGame_);
-    if (endEarningsText != nullptr && score != nullptr) {
-        endEarningsText->SetText(EarningsLine(score->coinsThisGame, score->gemsThisGame));
-    }
+    const ScoreManager& score = Score();
+    newBestText->SetActive(score.score > bestBeforeThisGame_);
+    endEarningsText->SetText(EarningsLine(score.coinsThisGame, score.gemsThisGame));
 }
 
 void GameManager::HighScoreCheck() {
-    const ScoreManager* score = Score();
-    if (score != nullptr && StoredHighScore() < score->score) {
+    const ScoreManager& score = Score();
+    if (StoredHighScore() < score.score) {
         // Checked again inside the write, so another copy's higher score is never lowered.
-        platform::Prefs::Transaction([best = score->score] {
+        platform::Prefs::Transaction([best = score.score] {
             if (StoredHighScore() < best) {
                 platform::Prefs::SetInt(kHighScoreKey, best);
             }
         });
-        if (PlayGames* services = GameServices()) {
-            services->AddScoreToLeaderboard(score->score);
-        }
+        GameServices().AddScoreToLeaderboard(score.score);
     }
     const std::string best = UiText("UIBest");
     const int highScore = StoredHighScore();
-    if (highScoreText != nullptr) {
-        highScoreText->text = GeneralHelper::FormatNumber(highScore);
-    }
-    if (endHighScoreText != nullptr) {
-        endHighScoreText->text = best + ": " + std::to_string(highScore);
-    }
+    highScoreText->text = GeneralHelper::FormatNumber(highScore);
+    endHighScoreText->text = best + ": " + std::to_string(highScore);
 }
 
 void GameManager::Revive() {
     Analytics::LogEvent("izle_devamet_basti");
-    AdManager* ads = Ads();
-    if (ads == nullptr || !ads->rewardBasedVideoAd.IsLoaded()) {
+    AdManager& ads = Ads();
+    if (!ads.rewardBasedVideoAd.IsLoaded()) {
         return;
     }
-    ads->rewardBasedVideoAd.Show();
+    ads.rewardBasedVideoAd.Show();
     // Play goes on at once; the video's reward arrives on its own later.
     gameIsOver = false;
-    Show(endPanel, false);
-    Show(reviveButton, false);
-    Show(pauseButton, true);
-    Enable(scoreText, true);
-    Enable(bestScoreText, true);
-    Enable(highScoreText, true);
+    endPanel->SetActive(false);
+    reviveButton->SetActive(false);
+    pauseButton->SetActive(true);
+    scoreText->SetEnabled(true);
+    bestScoreText->SetEnabled(true);
+    highScoreText->SetEnabled(true);
     SetAiming(true);
     ShowBallCounter(true);
-    if (Control* aiming = Aiming(); aiming != nullptr && aiming->canShoot) {
-        Show(trajectory, true);  // the game was lost between volleys
+    if (Aiming().canShoot) {
+        trajectory->SetActive(true);  // the game was lost between volleys
     }
     ReopenAimingAfterRevive();
     // The finger that pressed revive lifts right after; like the resume button's, that touch
@@ -506,21 +424,19 @@ void GameManager::Revive() {
 // A volley that came back after the loss ended no round: the rows stayed where the loss left
 // them. The revived game fires its next volley at them as they are.
 void GameManager::ReopenAimingAfterRevive() {
-    ObjectDestroyer* catcher = Catcher();
-    Control* aiming = Aiming();
-    if (catcher == nullptr || aiming == nullptr || !catcher->volleyEndedAfterGameOver) {
+    ObjectDestroyer& catcher = Catcher();
+    if (!catcher.volleyEndedAfterGameOver) {
         return;
     }
-    catcher->volleyEndedAfterGameOver = false;
-    aiming->CanShootAgain();
-    aiming->UpdateBalls();
-    aiming->UpdateBallCounterText();
+    catcher.volleyEndedAfterGameOver = false;
+    Control& aiming = Aiming();
+    aiming.CanShootAgain();
+    aiming.UpdateBalls();
+    aiming.UpdateBallCounterText();
 }
 
 void GameManager::RestartButton() {
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-    }
+    Audio().ButtonClickSound();
     ForgetStoredRun();
     StartPanelActivation();
     AudioCheck();
@@ -529,9 +445,7 @@ void GameManager::RestartButton() {
 
 void GameManager::HomeButton() {
     time().SetTimeScale(defaultTimeScale);
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-    }
+    Audio().ButtonClickSound();
     ForgetStoredRun();
     StartPanelActivation();
     AudioCheck();
@@ -567,9 +481,7 @@ void GameManager::CollectOnScreen(const platform::GameObject& object,
 
 std::vector<Obstacle*> GameManager::GetInScreenObtackles() const {
     std::vector<Obstacle*> blocks;
-    if (gameObjectPool != nullptr) {
-        CollectOnScreen(*gameObjectPool, blocks);
-    }
+    CollectOnScreen(*gameObjectPool, blocks);
     return blocks;
 }
 

@@ -128,7 +128,7 @@ class GameManager : public platform::Component, public GameManagerReferences {
     // The action, to run later only if this game is still the current one then (and the
     // controller still there); otherwise it is dropped.
     std::function<void()> ForThisGame(std::function<void()> action);
-    // ForThisGame on the scene's controller; a scene without one runs the action as it is.
+    // ForThisGame on the scene's controller.
     static std::function<void()> ForThisGame(const platform::Scene& scene,
                                              std::function<void()> action);
 
@@ -175,19 +175,21 @@ class GameManager : public platform::Component, public GameManagerReferences {
     platform::Routine MapButtonPressedColdown();
 
   private:
-    // The components this one drives: the scene's reference when set, else the single instance.
-    Control* Aiming() const;
-    Spawner* Rows() const;
-    AudioManager* Audio() const;
-    ScoreManager* Score() const;
-    ObjectDestroyer* Catcher() const;
-    MapManager* Maps() const;
-    SkinManager* Shop() const;
-    SkillManager* Skills() const;
-    AnimationManager* Animations() const;
-    AdManager* Ads() const;
-    PlayGames* GameServices() const;
-    RunKeeper* Keeper() const;
+    // The components this one drives: its references, and the single instances of the others.
+    // Each is there on the assembled scene; one that is missing stops with a std::logic_error
+    // naming it.
+    Control& Aiming() const;
+    Spawner& Rows() const;
+    AudioManager& Audio() const;
+    ScoreManager& Score() const;
+    ObjectDestroyer& Catcher() const;
+    MapManager& Maps() const;
+    SkinManager& Shop() const;
+    SkillManager& Skills() const;
+    AnimationManager& Animations() const;
+    AdManager& Ads() const;
+    PlayGames& GameServices() const;
+    RunKeeper& Keeper() const;
 
     std::string UiText(std::string_view entry) const;
     void SetAiming(bool enabled);

@@ -2,26 +2,27 @@
 // GameManager; include it only from its own source files.
 #pragma once
 
-#include <string_view>
+#include <stdexcept>
+#include <string>
 
 #include "flow/DatabaseHelper.h"
-#include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/References.h"
 
 namespace skyvolley::game_manager_detail {
 
 inline constexpr float kTouchGuardSeconds = 0.15f;
 
-inline void Show(platform::GameObject* object, bool visible) {
-    if (object != nullptr) {
-        object->SetActive(visible);
+// The control or component of that kind on an object the controller refers to. The scene wires
+// each such object for what it carries, so one without it is a wiring fault.
+template <class T>
+T& ComponentOn(const platform::Reference<platform::GameObject>& object) {
+    if (T* found = object->GetComponent<T>()) {
+        return *found;
     }
-}
-
-inline void Enable(platform::Component* component, bool enabled) {
-    if (component != nullptr) {
-        component->SetEnabled(enabled);
-    }
+    throw std::logic_error("GameManager." + std::string(object.name()) + " (\"" + object->name() +
+                           "\") lacks the " + platform::ReadableTypeName(typeid(T)) +
+                           " it is wired for");
 }
 
 inline UserModel StoredRecord() {

@@ -5,7 +5,6 @@
 
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManagerHelpers.h"
-#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
@@ -27,22 +26,8 @@ namespace {
 constexpr std::string_view kAudioKey = "Audio";
 constexpr float kSettingsScale = 10.0f;  // the sliders run 0 to 10 for volumes of 0 to 1
 
-void SetSprite(platform::GameObject* object, const std::string& sprite) {
-    if (object == nullptr) {
-        return;
-    }
-    if (auto* image = object->GetComponent<platform::Image>()) {
-        image->sprite = sprite;
-    }
-}
-
-bool IsOpen(const platform::GameObject* panel) {
-    return panel != nullptr && panel->activeSelf();
-}
-
-template <class Widget>
-Widget* WidgetOn(platform::GameObject* object) {
-    return object != nullptr ? object->GetComponent<Widget>() : nullptr;
+void SetSprite(const platform::Reference<platform::GameObject>& object, const std::string& sprite) {
+    ComponentOn<platform::Image>(object).sprite = sprite;
 }
 
 }  // namespace
@@ -50,120 +35,95 @@ Widget* WidgetOn(platform::GameObject* object) {
 // ---- menus and panels ----
 
 void GameManager::SkinsButton() {
-    if (SkinManager* shop = Shop()) {
-        shop->SkinCheck();
-    }
+    Shop().SkinCheck();
     SkinsPanelActivation();
     Analytics::LogEvent("topculara_giren", "topculara_giren", 1);
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-    }
+    Audio().ButtonClickSound();
 }
 
 void GameManager::SkinsPanelActivation() {
-    Show(startPanel, false);
-    Show(cannonsPanel, true);
-    Show(pausedPanel, false);
-    Show(shopPanel, false);
+    startPanel->SetActive(false);
+    cannonsPanel->SetActive(true);
+    pausedPanel->SetActive(false);
+    shopPanel->SetActive(false);
 }
 
 void GameManager::SkinsBackButton() {
     StartPanelActivation();
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-    }
+    Audio().ButtonClickSound();
 }
 
 void GameManager::SettingsPanelActivation() {
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-    }
-    Show(startPanel, false);
-    Show(settingsPanel, true);
+    Audio().ButtonClickSound();
+    startPanel->SetActive(false);
+    settingsPanel->SetActive(true);
     const UserModel record = StoredRecord();
     // The controls are loaded without telling their handlers: a handler stores every setting
     // at once, and would store the controls that are not loaded yet over the record.
-    if (auto* effects = WidgetOn<platform::Slider>(settingSliderEffect)) {
-        effects->SetValue(record.SoundEffect * kSettingsScale, false);
-    }
-    if (auto* music = WidgetOn<platform::Slider>(settingSliderMusic)) {
-        music->SetValue(record.SoundMusic * kSettingsScale, false);
-    }
-    if (auto* effects = WidgetOn<platform::Toggle>(settingEffectToggle)) {
-        effects->SetIsOn(record.EffectsOpen, false);
-    }
-    if (auto* sky = WidgetOn<platform::Toggle>(setting3dBgToggle)) {
-        sky->SetIsOn(record.Background3d, false);
-    }
-    if (auto* speed = WidgetOn<platform::Toggle>(settingsAutoSpeedClickToggle)) {
-        speed->SetIsOn(record.AutoSpeedButtonClick, false);
-    }
+    ComponentOn<platform::Slider>(settingSliderEffect)
+        .SetValue(record.SoundEffect * kSettingsScale, false);
+    ComponentOn<platform::Slider>(settingSliderMusic)
+        .SetValue(record.SoundMusic * kSettingsScale, false);
+    ComponentOn<platform::Toggle>(settingEffectToggle).SetIsOn(record.EffectsOpen, false);
+    ComponentOn<platform::Toggle>(setting3dBgToggle).SetIsOn(record.Background3d, false);
+    ComponentOn<platform::Toggle>(settingsAutoSpeedClickToggle)
+        .SetIsOn(record.AutoSpeedButtonClick, false);
 }
 
 void GameManager::SettingsBackButton() {
     StartPanelActivation();
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-    }
+    Audio().ButtonClickSound();
     Analytics::LogEvent("ayarlara_girildi");
 }
 
 void GameManager::ShopPanelActivation() {
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-    }
-    Show(startPanel, false);
-    Show(cannonsPanel, false);
-    Show(shopPanel, true);
+    Audio().ButtonClickSound();
+    startPanel->SetActive(false);
+    cannonsPanel->SetActive(false);
+    shopPanel->SetActive(true);
 }
 
 void GameManager::PauseButton() {
     gamePaused = true;
-    Show(pauseButton, false);
+    pauseButton->SetActive(false);
     PausedPanelActivation();
-    Enable(scoreText, false);
-    Enable(highScoreText, false);
-    if (AudioManager* audio = Audio()) {
-        audio->StopBackgroundMusic();
-        audio->ButtonClickSound();
-    }
+    scoreText->SetEnabled(false);
+    highScoreText->SetEnabled(false);
+    Audio().StopBackgroundMusic();
+    Audio().ButtonClickSound();
     time().SetTimeScale(0.0f);
-    if (IsOpen(inGameSkillsPanel)) {
+    if (inGameSkillsPanel->activeSelf()) {
         InGameSkillsButton();
     }
-    if (IsOpen(inGameMapPanel)) {
+    if (inGameMapPanel->activeSelf()) {
         InGameMapButton();
     }
     Analytics::LogEvent("pause_basti");
 }
 
 void GameManager::PausedPanelActivation() {
-    Show(startPanel, false);
-    Show(endPanel, false);
-    Show(cannonsPanel, false);
-    Show(pausedPanel, true);
+    startPanel->SetActive(false);
+    endPanel->SetActive(false);
+    cannonsPanel->SetActive(false);
+    pausedPanel->SetActive(true);
     ClearAimingTouch();
 }
 
 void GameManager::ResumeButton() {
     time().SetTimeScale(defaultTimeScale);
-    if (AudioManager* audio = Audio()) {
-        audio->PlayBackgroundMusic();
-        audio->ButtonClickSound();
-    }
-    Enable(scoreText, true);
-    Enable(highScoreText, true);
-    Show(pauseButton, true);
-    Show(pausedPanel, false);
+    Audio().PlayBackgroundMusic();
+    Audio().ButtonClickSound();
+    scoreText->SetEnabled(true);
+    highScoreText->SetEnabled(true);
+    pauseButton->SetActive(true);
+    pausedPanel->SetActive(false);
     StartCoroutine(GamePlay());
     Analytics::LogEvent("pause_devam_et_basti");
 }
 
 void GameManager::AudioButton() {
     // The click goes out under the old setting: heard when turning sound off, not when on.
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-    }
+    Audio().ButtonClickSound();
     platform::Prefs::Transaction([] {
         platform::Prefs::SetInt(kAudioKey, platform::Prefs::GetInt(kAudioKey, 0) == 0 ? 1 : 0);
     });
@@ -173,47 +133,40 @@ void GameManager::AudioButton() {
 void GameManager::InGameSkillsButton() {
     Analytics::LogEvent("skill_buton_basti");
     skillButtonPressed = true;
-    const bool wasOpen = IsOpen(inGameSkillsPanel);
+    const bool wasOpen = inGameSkillsPanel->activeSelf();
     if (wasOpen) {
         SetSprite(inGameSkillsButton, skillPanelButtonSprites[0]);
     } else {
         SetSprite(inGameSkillsButton, skillPanelButtonSprites[1]);
-        if (AudioManager* audio = Audio()) {
-            audio->SkillPanelSound();
-        }
+        Audio().SkillPanelSound();
         // The skills panel is still closed here, so the map handler does not call back.
-        if (IsOpen(inGameMapPanel)) {
+        if (inGameMapPanel->activeSelf()) {
             InGameMapButton();
         }
     }
-    Show(inGameSkillsPanel, !wasOpen);
+    inGameSkillsPanel->SetActive(!wasOpen);
     ClearAimingTouch();
     StartCoroutine(SkillButtonPressedColdown());
-    if (SkillManager* skills = Skills()) {
-        skills->skillManagerRequestRewardSkill = 0;
-        skills->ArrangeSkillButtonPriceUIStatus();
-    }
+    SkillManager& skills = Skills();
+    skills.skillManagerRequestRewardSkill = 0;
+    skills.ArrangeSkillButtonPriceUIStatus();
 }
 
 void GameManager::InGameMapButton() {
     Analytics::LogEvent("map_buton_basti");
     mapButtonPressed = true;
-    const bool wasOpen = IsOpen(inGameMapPanel);
+    const bool wasOpen = inGameMapPanel->activeSelf();
     if (wasOpen) {
         SetSprite(inGameMapButton, mapPanelButtonSprites[0]);
     } else {
         SetSprite(inGameMapButton, mapPanelButtonSprites[1]);
-        if (AudioManager* audio = Audio()) {
-            audio->MapPanelSound();
-        }
-        if (MapManager* maps = Maps()) {
-            maps->ArrangeMapSteps();
-        }
-        if (IsOpen(inGameSkillsPanel)) {
+        Audio().MapPanelSound();
+        Maps().ArrangeMapSteps();
+        if (inGameSkillsPanel->activeSelf()) {
             InGameSkillsButton();
         }
     }
-    Show(inGameMapPanel, !wasOpen);
+    inGameMapPanel->SetActive(!wasOpen);
     ClearAimingTouch();
     StartCoroutine(MapButtonPressedColdown());
 }
@@ -231,77 +184,53 @@ platform::Routine GameManager::MapButtonPressedColdown() {
 // ---- settings ----
 
 void GameManager::SettingSliderMusicOnChange() {
-    const auto* slider = WidgetOn<platform::Slider>(settingSliderMusic);
-    if (slider == nullptr) {
-        return;
-    }
-    const float volume = slider->value() / kSettingsScale;
+    const float volume = ComponentOn<platform::Slider>(settingSliderMusic).value() / kSettingsScale;
     DatabaseHelper::ChangeUserModel([volume](UserModel& record) { record.SoundMusic = volume; });
-    if (AudioManager* audio = Audio()) {
-        audio->SetSoundVolume();
-    }
+    Audio().SetSoundVolume();
 }
 
 void GameManager::SettingSliderEffectsOnChange() {
-    const auto* slider = WidgetOn<platform::Slider>(settingSliderEffect);
-    if (slider == nullptr) {
-        return;
-    }
-    const float volume = slider->value() / kSettingsScale;
+    const float volume =
+        ComponentOn<platform::Slider>(settingSliderEffect).value() / kSettingsScale;
     DatabaseHelper::ChangeUserModel([volume](UserModel& record) { record.SoundEffect = volume; });
-    if (AudioManager* audio = Audio()) {
-        audio->SetSoundVolume();
-        audio->ButtonClickSound();  // heard at the new level
-    }
+    Audio().SetSoundVolume();
+    Audio().ButtonClickSound();  // heard at the new level
 }
 
 void GameManager::SettingToggleOnChange() {
-    const auto* effects = WidgetOn<platform::Toggle>(settingEffectToggle);
-    const auto* sky = WidgetOn<platform::Toggle>(setting3dBgToggle);
-    const auto* speed = WidgetOn<platform::Toggle>(settingsAutoSpeedClickToggle);
-    // A control the scene lacks leaves its setting as it was.
-    const bool effectsOn = effects != nullptr ? effects->isOn() : StoredRecord().EffectsOpen;
-    const bool skyOn = sky != nullptr ? sky->isOn() : StoredRecord().Background3d;
-    const bool speedOn = speed != nullptr ? speed->isOn() : StoredRecord().AutoSpeedButtonClick;
+    const bool effectsOn = ComponentOn<platform::Toggle>(settingEffectToggle).isOn();
+    const bool skyOn = ComponentOn<platform::Toggle>(setting3dBgToggle).isOn();
+    const bool speedOn = ComponentOn<platform::Toggle>(settingsAutoSpeedClickToggle).isOn();
     DatabaseHelper::ChangeUserModel([effectsOn, skyOn, speedOn](UserModel& record) {
         record.EffectsOpen = effectsOn;
         record.Background3d = skyOn;
         record.AutoSpeedButtonClick = speedOn;
     });
     ArrangeEffectsActiveOrPassive();
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-    }
+    Audio().ButtonClickSound();
 }
 
 void GameManager::AudioCheck() {
-    AudioManager* audio = Audio();
-    if (audio == nullptr) {
-        return;
-    }
+    AudioManager& audio = Audio();
     if (platform::Prefs::GetInt(kAudioKey, 0) != 0) {
-        audio->soundIsOn = false;
-        audio->StopBackgroundMusic();
+        audio.soundIsOn = false;
+        audio.StopBackgroundMusic();
     } else {
-        audio->soundIsOn = true;
-        audio->PlayBackgroundMusic();
+        audio.soundIsOn = true;
+        audio.PlayBackgroundMusic();
     }
-    if (soundButtonText != nullptr) {
-        soundButtonText->SetText(audio->soundIsOn ? "SOUND ON" : "SOUND OFF");
-    }
+    soundButtonText->SetText(audio.soundIsOn ? "SOUND ON" : "SOUND OFF");
 }
 
 void GameManager::ArrangeEffectsActiveOrPassive() {
-    Show(laserEffect, StoredRecord().EffectsOpen);
+    laserEffect->SetActive(StoredRecord().EffectsOpen);
 }
 
 void GameManager::CallAdmobAds() {
     if (noAds) {
         return;
     }
-    if (AdManager* ads = Ads()) {
-        ads->ShowAdmobInterstitial();
-    }
+    Ads().ShowAdmobInterstitial();
 }
 
 }  // namespace skyvolley

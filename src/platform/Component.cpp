@@ -98,7 +98,11 @@ void Component::StopAllCoroutines() {
 }
 
 std::string Component::TypeName() const {
-    const char* mangled = typeid(*this).name();
+    return ReadableTypeName(typeid(*this));
+}
+
+std::string ReadableTypeName(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);

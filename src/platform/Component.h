@@ -14,6 +14,9 @@
 
 namespace platform {
 
+// A type's name as written in code ("skyvolley::Spawner"), for messages.
+std::string ReadableTypeName(const std::type_info& type);
+
 class GameObject;
 class Scene;
 class Time;

@@ -114,7 +114,14 @@ class TemplateReference final : public ReferenceSlot {
         template_ = std::move(objectTemplate);
         return *this;
     }
-    operator const Template&() const { return template_; }  // NOLINT: reads like the template
+    // Used as a template it must be set (it throws naming itself otherwise); get() hands out
+    // the template as it is, set or not, for copying it elsewhere.
+    operator const Template&() const {  // NOLINT: reads like the template
+        if (!template_) {
+            UsedUnset();
+        }
+        return template_;
+    }
     const Template& get() const { return template_; }
     explicit operator bool() const { return static_cast<bool>(template_); }
     GameObject& operator()(Scene& scene) const {

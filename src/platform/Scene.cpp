@@ -141,6 +141,10 @@ void Scene::RequireTemplateReferences(GameObject& root) {
     throw std::logic_error(message);
 }
 
+void Scene::ThrowMissingType(std::string_view caller, const std::type_info& type) {
+    throw std::logic_error(std::string(caller) + ": the scene has no " + ReadableTypeName(type));
+}
+
 void Scene::Destroy(GameObject& object) {
     RequireOwnObject(object, "Destroy");
     if (object.destroying_ || tearingDown_) {

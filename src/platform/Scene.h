@@ -126,6 +126,16 @@ class Scene {
         }
         return nullptr;
     }
+    // The same for a component the caller cannot do without: the scene's components exist once
+    // each, so a scene without it is a fault of its assembly, a std::logic_error naming the type
+    // and the caller.
+    template <class T>
+    T& RequireObjectOfType(std::string_view caller) const {
+        if (T* found = FindObjectOfType<T>()) {
+            return *found;
+        }
+        ThrowMissingType(caller, typeid(T));
+    }
     std::vector<GameObject*> RootObjects() const;  // not being destroyed, in creation order
     std::size_t objectCount() const { return objects_.size(); }
 
@@ -183,6 +193,7 @@ class Scene {
     GameObject& Place(const Template& objectTemplate, Vector3 position, const Vector3* eulerAngles,
                       GameObject* parent);
     void RequireTemplateReferences(GameObject& root);
+    [[noreturn]] static void ThrowMissingType(std::string_view caller, const std::type_info& type);
 
     Time time_;
     double fixedStepAccumulator_ = 0.0;

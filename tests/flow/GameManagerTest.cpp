@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <stdexcept>
 
 #include "flow/DatabaseHelper.h"
 #include "flow/GameSceneFixture.h"
@@ -242,11 +243,17 @@ TEST_F(GameManagerTest, TheTenthLaunchStartsTheReviewFlow) {
     }
 }
 
-TEST_F(GameManagerTest, WithoutAReviewTemplateTheTenthLaunchOnlyLogs) {
+// A scene without the review template is a wiring fault: the tenth launch stops naming it
+// rather than skipping the prompt.
+TEST_F(GameManagerTest, WithoutAReviewTemplateTheTenthLaunchStopsNamingIt) {
     platform::Prefs::SetInt("SessionCount", 9);
-    GameScene launch([](GameScene& s) { s.game->inAppRewiewManager = nullptr; });
-    launch.Launch();
-    EXPECT_EQ(prefs.LinesContaining("no review-flow template"), 1u);
+    GameScene launch([](GameScene& s) { s.game->inAppRewiewManager = platform::Template{}; });
+    try {
+        launch.Launch();
+        FAIL() << "the missing template went unnoticed";
+    } catch (const std::logic_error& unset) {
+        EXPECT_STREQ(unset.what(), "GameManager.inAppRewiewManager is used but was never set");
+    }
 }
 
 TEST_F(GameManagerTest, SettingsSwitchesWorkOnAFirstLaunch) {

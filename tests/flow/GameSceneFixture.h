@@ -1,30 +1,41 @@
 #pragma once
 
-// One launch of the game scene, built as the scene assembly builds it but with only the objects
-// the game controller drives: the panels and buttons of the menus, the labels, the settings
+// One launch of the game scene, built as the scene assembly builds it but with plain objects for
+// what the game controller drives: the panels and buttons of the menus, the labels, the settings
 // controls, the play field's pool, the aiming pivot with a one-cannon catalogue, and the real
-// components the controller calls. The preference store is the caller's, so several launches
-// in a row share it, as launches on one device do. The outside services run on the device as in
-// the game, their tables in memory and their clock fixed unless a test moves it; nothing holds
-// the scene's frames under a service screen here (the assembled scene does that).
+// components the controller calls. Every reference of every component is wired, as in the
+// assembled scene, and the fixture checks so when it is built. The preference store is the
+// caller's, so several launches in a row share it, as launches on one device do. The outside
+// services run on the device as in the game, their tables in memory and their clock fixed unless a
+// test moves it; nothing holds the scene's frames under a service screen here (the assembled scene
+// does that).
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "flow/AnimationManager.h"
 #include "flow/ClassWideState.h"
 #include "flow/GameManager.h"
+#include "flow/RunKeeper.h"
 #include "platform/Localization.h"
+#include "platform/References.h"
 #include "platform/Scene.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/services/LocalServices.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FaderGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiSystem.h"
 #include "playfield/Control.h"
 #include "playfield/ObjectDestroyer.h"
 #include "playfield/Spawner.h"
+#include "progression/CameraShake.h"
 #include "progression/Cannon.h"
 #include "progression/CannonController.h"
 #include "progression/MapManager.h"
@@ -61,6 +72,7 @@ class GameScene {
         : services(ServiceSettings(now)), pump(scene, services, true) {
         ResetProcessState();
         Build();
+        RequireEveryReference();
         configure(*this);
     }
     GameScene() : GameScene([](GameScene&) {}) {}
@@ -110,6 +122,7 @@ class GameScene {
     platform::LocalServices services;
     platform::Scene scene;
     platform::ServicePump pump;
+    platform::UiSystem ui{scene};
     skyvolley::GameManager* game = nullptr;
     skyvolley::RewardButton* rewardButton = nullptr;
     skyvolley::AudioManager* audio = nullptr;
@@ -123,6 +136,8 @@ class GameScene {
     skyvolley::SkinManager* shop = nullptr;
     skyvolley::AnimationManager* tutorial = nullptr;
     skyvolley::Control* control = nullptr;
+    skyvolley::RunKeeper* keeper = nullptr;
+    skyvolley::CannonController* catalogue = nullptr;
     platform::Slider* musicSlider = nullptr;
     platform::Slider* effectSlider = nullptr;
     platform::Toggle* effectsToggle = nullptr;
@@ -193,6 +208,11 @@ class GameScene {
         game->endScoreText = &AddLabel("EndScoreText");
         game->bestScoreText = &AddLabel("BestScoreText");
         game->endHighScoreText = &AddLabel("EndHighScoreText");
+        game->collisionObtackleParticlePrefab = Named("HitEffect");
+        game->ballCounter = &Object("BallCounter");
+        game->newBestText = &Object("NewBestText", false);
+        game->endEarningsText = &AddLabel("EndEarningsText");
+        game->soundButtonText = &AddLabel("SoundButtonText");
         BuildSettings();
 
         audio = &Object("AudioManager").AddComponent<skyvolley::AudioManager>();
@@ -204,9 +224,11 @@ class GameScene {
         skills = &Object("SkillManager").AddComponent<skyvolley::SkillManager>();
         shop = &Object("SkinManager").AddComponent<skyvolley::SkinManager>();
         shop->readyForBuyCountImage = &Object("ReadyForBuyBadge");
+        shop->readyForBuyCountText = &AddLabel("ReadyForBuyCount");
+        shop->notEnoughTokensText = &Object("NotEnoughTokensText", false);
+        shop->localization = &UiStrings();
 
-        score = &Object("ScoreManager").AddComponent<skyvolley::ScoreManager>();
-        score->scoreText = game->scoreText;
+        BuildScore();
 
         platform::GameObject& mapObject = Object("MapManager");
         maps = &mapObject.AddComponent<skyvolley::MapManager>();
@@ -215,6 +237,15 @@ class GameScene {
         firstMap.image = &firstMapObject.AddComponent<platform::Image>();
         firstMap.mapChangePoint = true;
         maps->steps = {&firstMap};
+        maps->mapBackgrounds = {"map.0"};
+        maps->scoreManager = score;
+        maps->audioManager = audio;
+        maps->backgroundImage = game->gameBackgroundImage;
+        game->gameBackgroundImage->AddComponent<platform::Image>();
+        maps->flashEffect = &Object("FlashEffect").AddComponent<platform::FaderGroup>();
+        maps->mapChangeParticle =
+            &Object("MapChangeParticle").AddComponent<platform::ParticleEffect>();
+        maps->progressText = &AddLabel("MapProgressText");
         game->mapManager = &mapObject;
 
         spawner = &Object("Spawner").AddComponent<skyvolley::Spawner>();
@@ -222,8 +253,15 @@ class GameScene {
         spawner->obstacles = {Named("RowBlock")};
         spawner->spawnPositions = {{-1.5f, -8.0f, 0.0f}, {1.5f, -8.0f, 0.0f}};
         spawner->obtacleFrequency = 1000000;  // every slot a block
+        spawner->token = Named("CoinChest");
+        spawner->powerUp = Named("PowerUp");
+        spawner->gameManager = game;
+        game->spawnManager = spawner;
 
         catcher = &Object("Catcher").AddComponent<skyvolley::ObjectDestroyer>();
+        catcher->gameManager = game;
+        catcher->mapManager = maps;
+        catcher->skillButton = game->inGameSkillsButton->GetComponent<platform::Button>();
 
         platform::GameObject& overlay = Object("TutSwipe", false);
         tutorial = &Object("AnimationManager").AddComponent<skyvolley::AnimationManager>();
@@ -231,6 +269,92 @@ class GameScene {
         tutorial->tutSwipeFinger = &scene.CreateObject("TutSwipeFinger", &overlay);
 
         BuildPivot();
+        BuildSkills();
+        BuildKeeper();
+    }
+
+    void BuildScore() {
+        score = &Object("ScoreManager").AddComponent<skyvolley::ScoreManager>();
+        score->scoreText = game->scoreText;
+        score->tokenText = &AddLabel("TokenText");
+        score->gem1Text = &AddLabel("Gem1Text");
+        score->gem2Text = &AddLabel("Gem2Text");
+        score->gem3Text = &AddLabel("Gem3Text");
+        score->gem4Text = &AddLabel("Gem4Text");
+        score->damageText = &AddLabel("DamageText");
+        score->gem1Icon = &Object("Gem1Icon");
+        score->gem2Icon = &Object("Gem2Icon");
+        score->gem3Icon = &Object("Gem3Icon");
+        score->gem4Icon = &Object("Gem4Icon");
+        score->gem1Object = Named("FlyingGem1");
+        score->gem2Object = Named("FlyingGem2");
+        score->gem3Object = Named("FlyingGem3");
+        score->gem4Object = Named("FlyingGem4");
+    }
+
+    platform::Button& SkillButton(std::string name) {
+        return Object(std::move(name)).AddComponent<platform::Button>();
+    }
+
+    // A skill's price or video tag, with the rich text figure the skills write their price in.
+    platform::GameObject& SkillTag(std::string name) {
+        platform::GameObject& tag = Object(name);
+        scene.CreateObject(name + "Figure", &tag).AddComponent<platform::Label>().richText = true;
+        return tag;
+    }
+
+    void BuildSkills() {
+        skills->gameManager = game;
+        skills->scoreManager = score;
+        skills->cannonController = catalogue;
+        skills->audioManager = audio;
+        skills->directionalLight = &Object("DirectionalLight").AddComponent<platform::Light>();
+        skills->cameraShake = &Object("MainCamera").AddComponent<skyvolley::CameraShake>();
+        skills->objectDestroyer = catcher;
+        skills->skill1Particle = Named("Skill1Effect");
+        skills->skill2Particle = Named("Skill2Effect");
+        skills->skill4Particle = Named("Skill4Effect");
+        skills->bulletSkill2 = Named("SkillBall");
+        skills->skillButton = game->inGameSkillsButton->GetComponent<platform::Button>();
+        skills->skill1Button = &SkillButton("Skill1Button");
+        skills->skill2Button = &SkillButton("Skill2Button");
+        skills->skill3Button = &SkillButton("Skill3Button");
+        skills->skill4Button = game->skill4Button->GetComponent<platform::Button>();
+        skills->skill1PriceUI = &SkillTag("Skill1PriceUI");
+        skills->skill2PriceUI = &SkillTag("Skill2PriceUI");
+        skills->skill3PriceUI = &SkillTag("Skill3PriceUI");
+        skills->skill4PriceUI = &SkillTag("Skill4PriceUI");
+        skills->skill1WatchAdUI = &SkillTag("Skill1WatchAdUI");
+        skills->skill2WatchAdUI = &SkillTag("Skill2WatchAdUI");
+        skills->skill3WatchAdUI = &SkillTag("Skill3WatchAdUI");
+        skills->skill4WatchAdUI = &SkillTag("Skill4WatchAdUI");
+        skills->adManager = ads;
+    }
+
+    void BuildKeeper() {
+        keeper = &Object("RunKeeper").AddComponent<skyvolley::RunKeeper>();
+        keeper->gameManager = game;
+        keeper->control = control;
+        keeper->spawner = spawner;
+        keeper->objectDestroyer = catcher;
+        keeper->scoreManager = score;
+        keeper->mapManager = maps;
+        keeper->gameObjectPool = game->gameObjectPool;
+        keeper->continueButton = &Object("ContinueButton", false);
+        keeper->audioManager = audio;
+    }
+
+    // As the scene assembly ends: a reference this fixture forgot would fail its tests far
+    // from here.
+    void RequireEveryReference() const {
+        const std::vector<std::string> unset = platform::UnsetReferences(scene);
+        if (!unset.empty()) {
+            std::string names;
+            for (const std::string& name : unset) {
+                names += " " + name;
+            }
+            throw std::logic_error("test_support::GameScene left references unset:" + names);
+        }
     }
 
     void BuildSettings() {
@@ -270,10 +394,29 @@ class GameScene {
             scene.CreateObject("Cannon1", &catalogueObject).AddComponent<skyvolley::Cannon>();
         cannon.CannonId = 1;
         cannon.CannonDamage = 1;
+        cannon.CannonFireEffect = Named("MuzzleEffect");
+        cannon.CannonBullet = Named("Ball");
         catalogue.cannons = {&cannon};
+        catalogue.setCannonParticle = Named("SelectEffect");
+        catalogue.BallImageBg = &Object("BallImageBg");
+        catalogue.RewiewManager = Named("RManager");
+        catalogue.modalDialog = &platform::ModalDialog::Create(scene);
+        catalogue.localization = &UiStrings();
+        this->catalogue = &catalogue;
         control = &pivot.AddComponent<skyvolley::Control>();
         control->gameObjectPool = game->gameObjectPool;
         control->speedButton = &Object("SpeedButton", false);
+        control->skillsButton = game->inGameSkillsButton;
+        control->inGameSkillsPanel = game->inGameSkillsPanel;
+        control->inGameMapButton = game->inGameMapButton;
+        control->inGameMapPanel = game->inGameMapPanel;
+        control->ballCounterText = &scene.CreateObject("BallCounterText", game->ballCounter)
+                                        .AddComponent<platform::Label>();
+        control->totalBallText =
+            &scene.CreateObject("TotalBallText", game->ballCounter).AddComponent<platform::Label>();
+        control->maxBallCountText = &Object("MaxBallCountText", false);
+        control->audioManager = audio;
+        control->ui = &ui;
         game->controlManager = control;
     }
 };
