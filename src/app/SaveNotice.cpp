@@ -7,9 +7,6 @@
 namespace skyvolley {
 
 void SaveNotice::Update() {
-    if (box == nullptr || text == nullptr) {
-        return;
-    }
     const platform::PreferenceStore::SavingStatus saving = platform::Prefs::Saving();
     if (saving.saving) {
         box->SetActive(false);

@@ -6,9 +6,6 @@
 namespace skyvolley {
 
 void AnimationManager::TutSwipeAnim() {
-    if (tutSwipe == nullptr || tutSwipeFinger == nullptr) {
-        return;
-    }
     platform::TweenManager& tweens = scene().tweens();
     platform::GameObject& overlay = *tutSwipe;
     platform::GameObject& finger = *tutSwipeFinger;

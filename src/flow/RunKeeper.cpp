@@ -1,5 +1,6 @@
 #include "flow/RunKeeper.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "flow/GameManager.h"
@@ -34,13 +35,13 @@ const Obstacle* BlockOf(const platform::GameObject& root) {
     return root.GetComponentInChildren<Obstacle>();
 }
 
-void SetInteractable(platform::GameObject* object, bool interactable) {
-    if (object == nullptr) {
-        return;
+void SetInteractable(platform::GameObject& object, bool interactable) {
+    auto* button = object.GetComponent<platform::Button>();
+    if (button == nullptr) {
+        throw std::logic_error("RunKeeper: " + object.name() +
+                               " is wired as a button but has none");
     }
-    if (auto* button = object->GetComponent<platform::Button>()) {
-        button->interactable = interactable;
-    }
+    button->interactable = interactable;
 }
 
 }  // namespace
@@ -48,9 +49,6 @@ void SetInteractable(platform::GameObject* object, bool interactable) {
 // ---- keeping the run ----
 
 void RunKeeper::Update() {
-    if (gameManager == nullptr || objectDestroyer == nullptr) {
-        return;
-    }
     if (gameManager->gameIsOver && stored_) {
         Forget();  // lost: a revive stores the game again at its next round change
     }
@@ -77,7 +75,7 @@ void RunKeeper::WatchRoundChanges() {
 }
 
 bool RunKeeper::FieldAtRest() const {
-    if (control == nullptr || !control->canShoot || gameObjectPool == nullptr) {
+    if (!control->canShoot) {
         return false;
     }
     for (const platform::GameObject* child : gameObjectPool->children()) {
@@ -101,58 +99,43 @@ bool RunKeeper::FieldAtRest() const {
 
 SavedRun RunKeeper::Capture() const {
     SavedRun run;
-    if (gameObjectPool != nullptr) {
-        for (const platform::GameObject* child : gameObjectPool->children()) {
-            if (child->isDestroying()) {
-                continue;
-            }
-            SavedRun::FieldObject object;
-            object.x = child->position().x;
-            object.y = child->position().y;
-            if (const Obstacle* block = BlockOf(*child)) {
-                object.kind = SavedRun::Kind::Block;
-                object.hp = block->hp;
-                object.gemType = block->gemType;
-                object.mapTemplate = block->mapTemplate;
-                object.hpText = block->hpText->text;
-            } else if (child->CompareTag("Token")) {
-                object.kind = SavedRun::Kind::Chest;
-            } else if (child->CompareTag("PowerUp")) {
-                object.kind = SavedRun::Kind::Pickup;
-            } else {
-                continue;
-            }
-            run.objects.push_back(std::move(object));
+    for (const platform::GameObject* child : gameObjectPool->children()) {
+        if (child->isDestroying()) {
+            continue;
         }
+        SavedRun::FieldObject object;
+        object.x = child->position().x;
+        object.y = child->position().y;
+        if (const Obstacle* block = BlockOf(*child)) {
+            object.kind = SavedRun::Kind::Block;
+            object.hp = block->hp;
+            object.gemType = block->gemType;
+            object.mapTemplate = block->mapTemplate;
+            object.hpText = block->hpText->text;
+        } else if (child->CompareTag("Token")) {
+            object.kind = SavedRun::Kind::Chest;
+        } else if (child->CompareTag("PowerUp")) {
+            object.kind = SavedRun::Kind::Pickup;
+        } else {
+            continue;
+        }
+        run.objects.push_back(std::move(object));
     }
-    if (control != nullptr) {
-        run.countOfBalls = control->countOfBalls;
-        run.aimAngle = control->gameObject().eulerAngles().z;
-    }
-    if (scoreManager != nullptr) {
-        run.score = scoreManager->score;
-    }
-    if (objectDestroyer != nullptr) {
-        run.roundCounterer = objectDestroyer->roundCounterer;
-        run.skillUsedRound = objectDestroyer->skillUsedRound;
-    }
-    if (spawner != nullptr) {
-        run.difficultLevel = spawner->difficultLevel;
-        run.canSpawn = spawner->canSpawn;
-    }
-    if (gameManager != nullptr) {
-        run.reviveUsed =
-            gameManager->reviveButton != nullptr && !gameManager->reviveButton->activeSelf();
-        run.bestBeforeThisGame = gameManager->bestBeforeThisGame();
-    }
+    run.countOfBalls = control->countOfBalls;
+    run.aimAngle = control->gameObject().eulerAngles().z;
+    run.score = scoreManager->score;
+    run.roundCounterer = objectDestroyer->roundCounterer;
+    run.skillUsedRound = objectDestroyer->skillUsedRound;
+    run.difficultLevel = spawner->difficultLevel;
+    run.canSpawn = spawner->canSpawn;
+    run.reviveUsed = !gameManager->reviveButton->activeSelf();
+    run.bestBeforeThisGame = gameManager->bestBeforeThisGame();
     run.mapStep = MapManager::currentActiveStepIndex;
     run.skill4IsActiveRound = SkillManager::Skill4IsActiveRound;
-    if (audioManager != nullptr) {
-        run.roundVoiceLastNumber = audioManager->roundVoiceLastNumber;
-        run.roundVoiceLast2Number = audioManager->roundVoiceLast2Number;
-        run.gameStartVoiceLastNumber = audioManager->gameStartVoiceLastNumber;
-        run.gameOverVoiceLastNumber = audioManager->gameOverVoiceLastNumber;
-    }
+    run.roundVoiceLastNumber = audioManager->roundVoiceLastNumber;
+    run.roundVoiceLast2Number = audioManager->roundVoiceLast2Number;
+    run.gameStartVoiceLastNumber = audioManager->gameStartVoiceLastNumber;
+    run.gameOverVoiceLastNumber = audioManager->gameOverVoiceLastNumber;
     run.random = platform::Random::GetState();
     return run;
 }
@@ -181,9 +164,7 @@ bool RunKeeper::HasStoredRun() const {
 void RunKeeper::OfferContinue() {
     const bool usable = TakeRunToContinue().has_value();
     stored_ = usable;
-    if (continueButton != nullptr) {
-        continueButton->SetActive(usable);
-    }
+    continueButton->SetActive(usable);
 }
 
 std::optional<SavedRun> RunKeeper::TakeRunToContinue() {
@@ -204,9 +185,6 @@ std::optional<SavedRun> RunKeeper::TakeRunToContinue() {
 }
 
 std::string RunKeeper::WhyItDoesNotFit(const SavedRun& run) const {
-    if (spawner == nullptr || mapManager == nullptr) {
-        return "the scene has no spawner or map progression";
-    }
     if (run.mapStep >= mapManager->MapCount()) {
         return "map " + std::to_string(run.mapStep) + " no longer exists";
     }
@@ -256,9 +234,6 @@ void RunKeeper::Rebuild(const SavedRun& run) {
 }
 
 void RunKeeper::RebuildField(const SavedRun& run) {
-    if (spawner == nullptr) {
-        return;
-    }
     platform::Scene& field = scene();
     for (const SavedRun::FieldObject& object : run.objects) {
         const platform::Vector3 position{object.x, object.y, 0.0f};
@@ -291,55 +266,35 @@ void RunKeeper::RebuildField(const SavedRun& run) {
 }
 
 void RunKeeper::RebuildCounters(const SavedRun& run) {
-    if (scoreManager != nullptr) {
-        scoreManager->score = run.score;
-        if (scoreManager->scoreText != nullptr) {
-            scoreManager->scoreText->SetText(GeneralHelper::FormatNumber(run.score));
-        }
-    }
-    if (mapManager != nullptr) {
-        mapManager->RestoreMap(run.mapStep);
-    }
-    if (spawner != nullptr) {
-        spawner->difficultLevel = run.difficultLevel;
-        spawner->canSpawn = run.canSpawn;
-    }
-    if (objectDestroyer != nullptr) {
-        objectDestroyer->roundCounterer = run.roundCounterer;
-        objectDestroyer->skillUsedRound = run.skillUsedRound;
-        objectDestroyer->countOfDestroyedBalls = 0;
-        objectDestroyer->countOfDestroyedPowerUps = 0;
-        if (objectDestroyer->skillButton != nullptr) {
-            objectDestroyer->skillButton->interactable = !run.skillUsedRound;
-        }
-    }
+    scoreManager->score = run.score;
+    scoreManager->scoreText->SetText(GeneralHelper::FormatNumber(run.score));
+    mapManager->RestoreMap(run.mapStep);
+    spawner->difficultLevel = run.difficultLevel;
+    spawner->canSpawn = run.canSpawn;
+    objectDestroyer->roundCounterer = run.roundCounterer;
+    objectDestroyer->skillUsedRound = run.skillUsedRound;
+    objectDestroyer->countOfDestroyedBalls = 0;
+    objectDestroyer->countOfDestroyedPowerUps = 0;
+    objectDestroyer->skillButton->interactable = !run.skillUsedRound;
     SkillManager::Skill4IsActiveRound = run.skill4IsActiveRound;
-    if (gameManager != nullptr) {
-        if (platform::GameObject* badge = gameManager->skill4IsActiveImage) {
-            badge->SetActive(run.skill4IsActiveRound > 0);
-            if (auto* label = badge->GetComponentInChildren<platform::Label>()) {
-                label->SetText(std::to_string(run.skill4IsActiveRound));
-            }
-        }
-        SetInteractable(gameManager->skill4Button, run.skill4IsActiveRound == 0);
-        if (gameManager->reviveButton != nullptr) {
-            gameManager->reviveButton->SetActive(!run.reviveUsed);
-        }
+    platform::GameObject& badge = *gameManager->skill4IsActiveImage;
+    badge.SetActive(run.skill4IsActiveRound > 0);
+    // The badge's count is the label under it, when its look has one.
+    if (auto* label = badge.GetComponentInChildren<platform::Label>()) {
+        label->SetText(std::to_string(run.skill4IsActiveRound));
     }
-    if (audioManager != nullptr) {
-        audioManager->roundVoiceLastNumber = run.roundVoiceLastNumber;
-        audioManager->roundVoiceLast2Number = run.roundVoiceLast2Number;
-        audioManager->gameStartVoiceLastNumber = run.gameStartVoiceLastNumber;
-        audioManager->gameOverVoiceLastNumber = run.gameOverVoiceLastNumber;
-    }
-    if (control != nullptr) {
-        control->gameObject().SetEulerAngles({0.0f, 0.0f, run.aimAngle});
-        control->countOfBalls = run.countOfBalls;
-        control->countOfPowerUps = 0;
-        control->UpdateBalls();
-        control->UpdateBallCounterText();
-        control->CanShootAgain();
-    }
+    SetInteractable(*gameManager->skill4Button, run.skill4IsActiveRound == 0);
+    gameManager->reviveButton->SetActive(!run.reviveUsed);
+    audioManager->roundVoiceLastNumber = run.roundVoiceLastNumber;
+    audioManager->roundVoiceLast2Number = run.roundVoiceLast2Number;
+    audioManager->gameStartVoiceLastNumber = run.gameStartVoiceLastNumber;
+    audioManager->gameOverVoiceLastNumber = run.gameOverVoiceLastNumber;
+    control->gameObject().SetEulerAngles({0.0f, 0.0f, run.aimAngle});
+    control->countOfBalls = run.countOfBalls;
+    control->countOfPowerUps = 0;
+    control->UpdateBalls();
+    control->UpdateBallCounterText();
+    control->CanShootAgain();
 }
 
 }  // namespace skyvolley

@@ -1,13 +1,13 @@
 #include "playfield/Control.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManager.h"
 #include "flow/GameRules.h"
 #include "platform/Input.h"
-#include "platform/Log.h"
 #include "platform/Rigidbody.h"
 #include "platform/Scene.h"
 #include "platform/Tween.h"
@@ -32,25 +32,14 @@ std::optional<UserModel> Record() {
     return DatabaseHelper::GetUserModel();
 }
 
-void SetShown(platform::GameObject* object, bool shown) {
-    if (object != nullptr) {
-        object->SetActive(shown);
+// The in-game buttons are wired for their pictures; a button without one is a wiring fault.
+void SetSprite(const platform::Reference<platform::GameObject>& button, const std::string& sprite) {
+    auto* image = button->GetComponent<platform::Image>();
+    if (image == nullptr) {
+        throw std::logic_error("Control." + std::string(button.name()) + " (\"" + button->name() +
+                               "\") has no picture");
     }
-}
-
-void SetSprite(platform::GameObject* button, const std::string& sprite) {
-    if (button == nullptr) {
-        return;
-    }
-    if (auto* image = button->GetComponent<platform::Image>()) {
-        image->sprite = sprite;
-    }
-}
-
-void Show(platform::Label* label, int number) {
-    if (label != nullptr) {
-        label->text = std::to_string(number);
-    }
+    image->sprite = sprite;
 }
 
 }  // namespace
@@ -60,28 +49,24 @@ Control::Control() {
 }
 
 void Control::Start() {
+    // The pivot carries the catalogue and the guide as its first two children; a pivot built
+    // otherwise cannot aim or fire at all.
     const auto& pivotChildren = gameObject().children();
-    if (!pivotChildren.empty()) {
-        cannonContoller = pivotChildren[0]->GetComponent<CannonController>();
+    if (pivotChildren.size() < 2 ||
+        (cannonContoller = pivotChildren[0]->GetComponent<CannonController>()) == nullptr) {
+        throw std::logic_error(
+            "Control: the pivot's first child must carry the CannonController and its second be "
+            "the trajectory guide");
     }
-    if (audioManager == nullptr) {
-        audioManager = scene().FindObjectOfType<AudioManager>();
-    }
+    trajectory = pivotChildren[1];
     DatabaseHelper::CheckFirstLogin();
-    if (cannonContoller != nullptr) {
-        activeCannon = &cannonContoller->GetActiveCannon();
-        cannonContoller->InitActiveCannon();
-    } else {
-        platform::Log::Line("Control: the pivot's first child has no CannonController");
-    }
-    if (pivotChildren.size() > 1) {
-        trajectory = pivotChildren[1];
-    }
-    SetShown(trajectory, false);
-    SetShown(skillsButton, false);
-    SetShown(inGameMapButton, false);
-    SetShown(inGameSkillsPanel, false);
-    SetShown(inGameMapPanel, false);
+    activeCannon = &cannonContoller->GetActiveCannon();
+    cannonContoller->InitActiveCannon();
+    trajectory->SetActive(false);
+    skillsButton->SetActive(false);
+    inGameMapButton->SetActive(false);
+    inGameSkillsPanel->SetActive(false);
+    inGameMapPanel->SetActive(false);
     UpdateBalls();
     UpdateBallCounterText();
 }
@@ -93,7 +78,7 @@ void Control::Update() {
     }
     const platform::Touch& touch = input.GetTouch(0);
     if (touch.phase == platform::TouchPhase::Began) {
-        fingerOnInterface_ = ui != nullptr && ui->gestureOnInterface();
+        fingerOnInterface_ = ui->gestureOnInterface();
     }
     const bool onInterface = fingerOnInterface_;
     if (touch.phase == platform::TouchPhase::Ended ||
@@ -106,7 +91,7 @@ void Control::Update() {
         HandleAimingTouch(touch);
     } else if (!canShoot) {
         // Any touch during a volley works as the speed button.
-        if (speedButton != nullptr && speedButton->activeSelf()) {
+        if (speedButton->activeSelf()) {
             SpeedButton();
         }
     }
@@ -146,12 +131,12 @@ void Control::Aim(const platform::Touch& touch) {
 void Control::StartVolley() {
     initTouch.reset();
     touching = false;
-    SetShown(speedButton, true);
-    SetShown(trajectory, false);
-    SetShown(skillsButton, false);
-    SetShown(inGameMapButton, false);
-    SetShown(inGameSkillsPanel, false);
-    SetShown(inGameMapPanel, false);
+    speedButton->SetActive(true);
+    trajectory->SetActive(false);
+    skillsButton->SetActive(false);
+    inGameMapButton->SetActive(false);
+    inGameSkillsPanel->SetActive(false);
+    inGameMapPanel->SetActive(false);
     FixInGameButtonSprites();
     canShoot = false;
     Shoot();
@@ -164,58 +149,43 @@ void Control::StartVolley() {
 void Control::Shoot() {
     tempBallCount -= 1;
     UpdateBallCounterText();
-    if (activeCannon != nullptr && activeCannon->CannonBullet) {
-        if (gameObjectPool == nullptr) {
-            gameObjectPool = scene().Find("GameObjectPool");
-        }
-        platform::GameObject& ball = scene().Instantiate(
-            activeCannon->CannonBullet, gameObject().position(), {}, gameObjectPool);
-        if (auto* body = ball.GetComponent<platform::Rigidbody>()) {
-            const platform::Vector3 lineOfFire =
-                gameObject().TransformDirection(platform::Vector3::Up());
-            body->AddForce(lineOfFire * activeCannon->CannonBulletSpeed,
-                           platform::ForceMode::Force);
-        }
-    } else {
-        platform::Log::Line("Control: the active cannon has no ball to fire");
+    platform::GameObject& ball = scene().Instantiate(activeCannon->CannonBullet,
+                                                     gameObject().position(), {}, gameObjectPool);
+    if (auto* body = ball.GetComponent<platform::Rigidbody>()) {
+        const platform::Vector3 lineOfFire =
+            gameObject().TransformDirection(platform::Vector3::Up());
+        body->AddForce(lineOfFire * activeCannon->CannonBulletSpeed, platform::ForceMode::Force);
     }
     const std::optional<UserModel> record = Record();
     if (record && record->EffectsOpen) {
         PlayShootEffect();
     }
-    if (audioManager != nullptr && activeCannon != nullptr) {
-        audioManager->PlayShootSound(activeCannon->CannonFireSound);
-    }
+    audioManager->PlayShootSound(activeCannon->CannonFireSound);
     if (tempBallCount >= 1) {
         Invoke("Shoot", reloadTime);
     }
 }
 
 void Control::PlayShootEffect() {
-    if (activeCannon == nullptr) {
-        return;
-    }
-    if (cannonContoller != nullptr && cannonContoller->IsCatalogueEntry(activeCannon)) {
+    if (cannonContoller->IsCatalogueEntry(activeCannon)) {
         platform::GameObject& cannonObject = activeCannon->gameObject();
         platform::TweenManager& tweens = scene().tweens();
         tweens.CreateSequence(cannonObject)
             .Append(tweens.LocalRotate(cannonObject, kRecoilRotation, kRecoilHalfSeconds))
             .Append(tweens.LocalRotate(cannonObject, kRestRotation, kRecoilHalfSeconds));
     }
-    if (activeCannon->CannonFireEffect) {
-        // Turned as the pivot is, so the flash and smoke leave the barrel's mouth along the
-        // line of fire, whatever the aim.
-        platform::GameObject& muzzle =
-            scene().Instantiate(activeCannon->CannonFireEffect, gameObject().position(),
-                                gameObject().eulerAngles(), &gameObject());
-        scene().Destroy(muzzle, kMuzzleEffectLifetime);
-    }
+    // Turned as the pivot is, so the flash and smoke leave the barrel's mouth along the line of
+    // fire, whatever the aim.
+    platform::GameObject& muzzle =
+        scene().Instantiate(activeCannon->CannonFireEffect, gameObject().position(),
+                            gameObject().eulerAngles(), &gameObject());
+    scene().Destroy(muzzle, kMuzzleEffectLifetime);
 }
 
 void Control::CanShootAgain() {
-    SetShown(trajectory, true);
-    SetShown(skillsButton, true);
-    SetShown(inGameMapButton, true);
+    trajectory->SetActive(true);
+    skillsButton->SetActive(true);
+    inGameMapButton->SetActive(true);
     canShoot = true;
 }
 
@@ -224,19 +194,21 @@ void Control::UpdateBalls() {
     totalBallCount = countOfBalls;
     shootableBalls = countOfBalls;
     if (cannonContoller != nullptr && cannonContoller->IsCatalogueEntry(activeCannon)) {
+        // Before the start step (a game cleared while aiming is still off) there is no
+        // catalogue yet; the start step shows the active cannon itself.
         activeCannon->gameObject().SetActive(true);
     }
 }
 
 void Control::UpdateBallCounterText() {
-    Show(ballCounterText, tempBallCount);
-    Show(totalBallText, totalBallCount);
-    SetShown(maxBallCountText, totalBallCount >= fixed::kBallCeiling);
+    ballCounterText->text = std::to_string(tempBallCount);
+    totalBallText->text = std::to_string(totalBallCount);
+    maxBallCountText->SetActive(totalBallCount >= fixed::kBallCeiling);
 }
 
 void Control::SpeedButton() {
     time().SetTimeScale(fixed::kSpeedUpTimeScale);
-    SetShown(speedButton, false);
+    speedButton->SetActive(false);
 }
 
 void Control::FixCannonPosition() {

@@ -32,16 +32,12 @@ bool DangerWarning::InDanger(float blockY) const {
 
 void DangerWarning::Update() {
     FlashBlocksInDanger();
-    if (line != nullptr) {
-        line->material = warning() ? kDangerLine : kCalmLine;
-    }
+    line->material = warning() ? kDangerLine : kCalmLine;
 }
 
 void DangerWarning::FlashBlocksInDanger() {
     std::vector<Obstacle*> blocks;
-    if (gameObjectPool != nullptr) {
-        gameObjectPool->GetComponentsInChildren(blocks);
-    }
+    gameObjectPool->GetComponentsInChildren(blocks);
     std::vector<Flashing> still;
     for (Obstacle* block : blocks) {
         platform::MeshRenderer* look = block->gameObject().GetComponent<platform::MeshRenderer>();

@@ -41,40 +41,27 @@ void EndLine::OnTriggerEnter(platform::Collider& other) {
         return;
     }
 
-    auto* game = scene().FindObjectOfType<GameManager>();
-    if (game != nullptr) {
-        game->gameIsOver = true;
-    }
+    GameManager& game = scene().RequireObjectOfType<GameManager>("EndLine");
+    game.gameIsOver = true;
     Analytics::LogEvent("oyun_bitti_yandi");
-    if (auto* audio = scene().FindObjectOfType<AudioManager>()) {
-        audio->DeathSound();
-    }
-    if (adManager == nullptr) {
-        adManager = scene().FindObjectOfType<AdManager>();
-    }
-    if (adManager != nullptr && adManager->interstitialAdLoaded) {
+    scene().RequireObjectOfType<AudioManager>("EndLine").DeathSound();
+    if (adManager->interstitialAdLoaded) {
         Analytics::LogEvent("oyun_bitti_reklam_yuklendi");
         StartCoroutine(InterstitialThenEndPanel());
     } else {
         Analytics::LogEvent("oyun_bitti_reklam_yuklenmedi");
-        if (game != nullptr) {
-            game->EndPanelActivation();
-        }
+        game.EndPanelActivation();
     }
 }
 
 // The sequence belongs to the game that was lost: once that game is cleared (home from the
 // pause panel, or a new game at once) neither the interstitial nor the end panel may follow.
 platform::Routine EndLine::InterstitialThenEndPanel() {
-    const std::function<void()> showInterstitial = GameManager::ForThisGame(scene(), [this] {
-        if (adManager != nullptr) {
-            adManager->ShowAdmobInterstitial();
-        }
-    });
+    const std::function<void()> showInterstitial =
+        GameManager::ForThisGame(scene(), [this] { adManager->ShowAdmobInterstitial(); });
+    // ForThisGame runs it only while that game's controller is there and current.
     const std::function<void()> showEndPanel = GameManager::ForThisGame(scene(), [this] {
-        if (auto* game = scene().FindObjectOfType<GameManager>()) {
-            game->EndPanelActivation();
-        }
+        scene().RequireObjectOfType<GameManager>("EndLine").EndPanelActivation();
     });
     co_await platform::WaitForSeconds{kInterstitialWait};
     showInterstitial();

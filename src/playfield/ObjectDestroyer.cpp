@@ -1,5 +1,6 @@
 #include "playfield/ObjectDestroyer.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "flow/GameManager.h"
@@ -38,11 +39,8 @@ ObjectDestroyer::ObjectDestroyer() {
     RegisterInvokable("NextRound", &ObjectDestroyer::NextRound);
 }
 
-GameManager* ObjectDestroyer::Game() {
-    if (gameManager == nullptr) {
-        gameManager = scene().FindObjectOfType<GameManager>();
-    }
-    return gameManager;
+Control& ObjectDestroyer::Aiming() const {
+    return scene().RequireObjectOfType<Control>("ObjectDestroyer");
 }
 
 void ObjectDestroyer::OnTriggerEnter(platform::Collider& other) {
@@ -59,8 +57,7 @@ void ObjectDestroyer::OnTriggerEnter(platform::Collider& other) {
         ++countOfDestroyedPowerUps;
         TestEndOfRound();
     } else if (ball.CompareTag("SkillBullet")) {
-        GameManager* game = Game();
-        if (game != nullptr && !game->CheckScreenHasObtackle()) {
+        if (!gameManager->CheckScreenHasObtackle()) {
             NextRound();
         }
         scene().Destroy(ball);
@@ -68,63 +65,42 @@ void ObjectDestroyer::OnTriggerEnter(platform::Collider& other) {
 }
 
 void ObjectDestroyer::TestEndOfRound() {
-    const Control* control = scene().FindObjectOfType<Control>();
-    if (control == nullptr) {
-        return;
-    }
-    if (countOfDestroyedBalls >= control->shootableBalls &&
-        countOfDestroyedPowerUps >= control->countOfPowerUps) {
+    const Control& control = Aiming();
+    if (countOfDestroyedBalls >= control.shootableBalls &&
+        countOfDestroyedPowerUps >= control.countOfPowerUps) {
         NextRound();
     }
 }
 
 void ObjectDestroyer::NextRound() {
-    GameManager* game = Game();
     platform::Time& clock = time();
     if (clock.timeScale() != GameManager::defaultTimeScale) {
         clock.SetTimeScale(GameManager::defaultTimeScale);
     }
-    if (game != nullptr && game->gameIsOver) {
+    if (gameManager->gameIsOver) {
         EndVolleyAfterGameOver();
         return;
     }
-    if (mapManager == nullptr) {
-        mapManager = scene().FindObjectOfType<MapManager>();
-    }
-    if (mapManager != nullptr) {
-        mapManager->CheckMapChange(true);
-    }
+    mapManager->CheckMapChange(true);
     skillUsedRound = false;
-    if (skillButton != nullptr) {
-        skillButton->interactable = true;
-    }
-    CountDownSkill4(game);
+    skillButton->interactable = true;
+    CountDownSkill4();
     ++roundCounterer;
 
-    Control* control = scene().FindObjectOfType<Control>();
-    if (control != nullptr) {
-        if (control->speedButton != nullptr) {
-            control->speedButton->SetActive(false);
-        }
-        control->countOfPowerUps = 0;
-    }
+    Control& control = Aiming();
+    control.speedButton->SetActive(false);
+    control.countOfPowerUps = 0;
     MoveUpEveryTagged<Obstacle>(scene(), "Obstacle");
     MoveUpEveryTagged<UpMovement>(scene(), "Token");
     MoveUpEveryTagged<UpMovement>(scene(), "PowerUp");
     countOfDestroyedBalls = 0;
     countOfDestroyedPowerUps = 0;
 
-    if (auto* spawner = scene().FindObjectOfType<Spawner>()) {
-        spawner->Spawn();
-    }
-    if (control != nullptr) {
-        control->CanShootAgain();
-        control->UpdateBalls();
-        control->UpdateBallCounterText();
-    }
-    if (game != nullptr) {
-        game->HighScoreCheck();
-    }
+    scene().RequireObjectOfType<Spawner>("ObjectDestroyer").Spawn();
+    control.CanShootAgain();
+    control.UpdateBalls();
+    control.UpdateBallCounterText();
+    gameManager->HighScoreCheck();
     StartCoroutine(RoundVoiceLater());
     Analytics::LogEvent("yeni_round", "RoundSayisi", roundCounterer);
 }
@@ -135,46 +111,36 @@ void ObjectDestroyer::NextRound() {
 void ObjectDestroyer::EndVolleyAfterGameOver() {
     countOfDestroyedBalls = 0;
     countOfDestroyedPowerUps = 0;
-    if (Control* control = scene().FindObjectOfType<Control>()) {
-        if (control->speedButton != nullptr) {
-            control->speedButton->SetActive(false);
-        }
-        control->countOfPowerUps = 0;
-    }
+    Control& control = Aiming();
+    control.speedButton->SetActive(false);
+    control.countOfPowerUps = 0;
     volleyEndedAfterGameOver = true;
 }
 
-void ObjectDestroyer::CountDownSkill4(GameManager* game) {
+void ObjectDestroyer::CountDownSkill4() {
+    GameManager& game = *gameManager;
     if (SkillManager::Skill4IsActiveRound >= 1) {
         --SkillManager::Skill4IsActiveRound;
-        if (game != nullptr && game->skill4IsActiveImage != nullptr) {
-            if (auto* label =
-                    game->skill4IsActiveImage->GetComponentInChildren<platform::Label>()) {
-                label->SetText(std::to_string(SkillManager::Skill4IsActiveRound));
-            }
+        // The badge's count is the label under it, when its look has one.
+        if (auto* label = game.skill4IsActiveImage->GetComponentInChildren<platform::Label>()) {
+            label->SetText(std::to_string(SkillManager::Skill4IsActiveRound));
         }
     }
-    if (SkillManager::Skill4IsActiveRound == 0 && game != nullptr) {
-        if (game->skill4IsActiveImage != nullptr) {
-            game->skill4IsActiveImage->SetActive(false);
+    if (SkillManager::Skill4IsActiveRound == 0) {
+        game.skill4IsActiveImage->SetActive(false);
+        auto* button = game.skill4Button->GetComponent<platform::Button>();
+        if (button == nullptr) {
+            throw std::logic_error("GameManager.skill4Button has no button");
         }
-        if (game->skill4Button != nullptr) {
-            if (auto* button = game->skill4Button->GetComponent<platform::Button>()) {
-                button->interactable = true;
-            }
-        }
+        button->interactable = true;
     }
 }
 
 platform::Routine ObjectDestroyer::RoundVoiceLater() {
     co_await platform::WaitForSeconds{kRoundVoiceDelay};
-    GameManager* game = Game();
-    const auto* score = scene().FindObjectOfType<ScoreManager>();
-    const bool over = game != nullptr && game->gameIsOver;
-    if (!over && score != nullptr && score->score >= 1) {
-        if (auto* audio = scene().FindObjectOfType<AudioManager>()) {
-            audio->RoundVoice();
-        }
+    const auto& score = scene().RequireObjectOfType<ScoreManager>("ObjectDestroyer");
+    if (!gameManager->gameIsOver && score.score >= 1) {
+        scene().RequireObjectOfType<AudioManager>("ObjectDestroyer").RoundVoice();
     }
 }
 

@@ -12,6 +12,7 @@ class Collider;
 namespace skyvolley {
 
 class GameManager;
+class Control;
 class MapManager;
 
 // What the scene assembly wires into ObjectDestroyer; it checks that every one is set.
@@ -41,10 +42,10 @@ class ObjectDestroyer : public platform::Component, public ObjectDestroyerRefere
     void NextRound();
 
   private:
-    GameManager* Game();
+    Control& Aiming() const;
     void TestEndOfRound();
     void EndVolleyAfterGameOver();
-    void CountDownSkill4(GameManager* game);
+    void CountDownSkill4();
     platform::Routine RoundVoiceLater();
 };
 

@@ -18,13 +18,8 @@ constexpr float kChestDrop = 0.6f;
 
 void Spawner::Spawn() {
     const int mapIndex = MapManager::currentActiveStepIndex;
-    if (gameManager == nullptr) {
-        gameManager = scene().FindObjectOfType<GameManager>();
-    }
-    const bool gameIsOver = gameManager != nullptr && gameManager->gameIsOver;
-    if (!gameIsOver && canSpawn) {
-        const auto* control = scene().FindObjectOfType<Control>();
-        const int totalBallCount = control != nullptr ? control->totalBallCount : 0;
+    if (!gameManager->gameIsOver && canSpawn) {
+        const int totalBallCount = scene().RequireObjectOfType<Control>("Spawner").totalBallCount;
         for (const platform::Vector3& slot : spawnPositions) {
             LaySlot(slot, mapIndex, totalBallCount);
         }
@@ -43,14 +38,14 @@ void Spawner::LaySlot(const platform::Vector3& slot, int mapIndex, int totalBall
         }
         return;
     }
-    if (platform::Random::Range(0, tokenFrequency) == 0 && token) {
+    if (platform::Random::Range(0, tokenFrequency) == 0) {
         // The chest keeps its template's own rotation.
         scene().InstantiateWithOwnRotation(token, {slot.x, slot.y - kChestDrop, 0.0f},
                                            gameObjectPool);
     }
     // The draw is made whatever the ball count, so the random sequence does not depend on it.
     const bool pickupDrawn = platform::Random::Range(0, powerUpFrequency) == 0;
-    if (pickupDrawn && totalBallCount < fixed::kBallCeiling && powerUp) {
+    if (pickupDrawn && totalBallCount < fixed::kBallCeiling) {
         scene().Instantiate(powerUp, slot, {}, gameObjectPool);
     }
 }

@@ -6,7 +6,6 @@
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
 #include "platform/Localization.h"
-#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ui/ModalDialog.h"
 #include "playfield/Control.h"
@@ -59,58 +58,51 @@ bool CannonController::IsCatalogueEntry(const Cannon* cannon) const {
 
 void CannonController::InitActiveCannon() {
     const int activeId = StoredActiveCannonId();
-    Control* control = AimingComponent();
+    Control& control = AimingComponent();
     for (Cannon* cannon : cannons) {
         if (cannon == nullptr) {
             continue;
         }
         const bool active = cannon->CannonId == activeId;
         cannon->gameObject().SetActive(active);
-        if (active && control != nullptr) {
-            control->activeCannon = cannon;
+        if (active) {
+            control.activeCannon = cannon;
         }
     }
 }
 
-Control* CannonController::AimingComponent() const {
+Control& CannonController::AimingComponent() const {
     // The catalogue sits on the aiming pivot's first child.
     if (platform::GameObject* pivot = gameObject().parent()) {
         if (Control* control = pivot->GetComponent<Control>()) {
-            return control;
+            return *control;
         }
     }
-    return scene().FindObjectOfType<Control>();
+    return scene().RequireObjectOfType<Control>("CannonController");
 }
 
-AudioManager* CannonController::Audio() const {
-    return scene().FindObjectOfType<AudioManager>();
+AudioManager& CannonController::Audio() const {
+    return scene().RequireObjectOfType<AudioManager>("CannonController");
 }
 
-SkinManager* CannonController::Shop() const {
-    return scene().FindObjectOfType<SkinManager>();
+SkinManager& CannonController::Shop() const {
+    return scene().RequireObjectOfType<SkinManager>("CannonController");
 }
 
-ScoreManager* CannonController::Score() const {
-    return scene().FindObjectOfType<ScoreManager>();
+ScoreManager& CannonController::Score() const {
+    return scene().RequireObjectOfType<ScoreManager>("CannonController");
 }
 
 std::string CannonController::UiText(std::string_view entry) const {
-    return localization != nullptr ? localization->Get("UI", entry) : std::string(entry);
+    return localization->Get("UI", entry);
 }
 
 void CannonController::SureModal(int cannonId) {
-    if (AudioManager* audio = Audio()) {
-        audio->ButtonClickSound();
-    }
+    Audio().ButtonClickSound();
     const bool owned = DatabaseHelper::Owns(StoredRecord(), cannonId);
     const std::string close = UiText("UIClose");
     const std::string body = UiText(owned ? "UISureSelect" : "UISureBuy");
     const std::string title = UiText(owned ? "UISelect" : "UIBuy");
-    if (modalDialog == nullptr) {
-        platform::Log::Line("CannonController: no dialog to confirm cannon " +
-                            std::to_string(cannonId) + " with");
-        return;
-    }
     // The dialog may outlive the catalogue when the scene goes; its action must not.
     const platform::Ref<CannonController> self(this);
     std::vector<platform::DialogButton> buttons;
@@ -127,43 +119,31 @@ void CannonController::SureModal(int cannonId) {
 
 void CannonController::BuyOrSelectCannon(int cannonId) {
     const UserModel before = StoredRecord();
-    AudioManager* audio = Audio();
+    AudioManager& audio = Audio();
     if (DatabaseHelper::Owns(before, cannonId)) {
         DatabaseHelper::SetActiveCannon(cannonId);
-        if (audio != nullptr) {
-            audio->SkinSwitchSound();
-            audio->BuyCannonVoice();
-        }
+        audio.SkinSwitchSound();
+        audio.BuyCannonVoice();
         if (cannonId != before.ActiveCannon) {
             ShowSelectEffect();
         }
     } else if (const Cannon& cannon = GetCannonById(cannonId);
                DatabaseHelper::BuyNewCannon(cannon)) {
-        if (audio != nullptr) {
-            audio->CoinSound();
-            audio->BuyCannonVoice();
-        }
+        audio.CoinSound();
+        audio.BuyCannonVoice();
         ShowSelectEffect();
         Analytics::LogEvent("top_satin_alindi", "CannonId", cannon.CannonId);
-    } else if (SkinManager* shop = Shop()) {
-        shop->NotEnoughtCoin();
+    } else {
+        Shop().NotEnoughtCoin();
     }
-    if (SkinManager* shop = Shop()) {
-        shop->SkinCheck();
-    }
-    if (ScoreManager* score = Score()) {
-        score->UpdateTokenText();
-    }
+    Shop().SkinCheck();
+    Score().UpdateTokenText();
     InitActiveCannon();
     InAppRewiewRequestForBuyProcess();
 }
 
 void CannonController::ShowSelectEffect() {
-    if (!setCannonParticle) {
-        return;
-    }
-    const platform::Vector3 at =
-        BallImageBg != nullptr ? BallImageBg->position() : platform::Vector3{};
+    const platform::Vector3 at = BallImageBg->position();
     platform::GameObject& effect = scene().Instantiate(setCannonParticle, at, {}, BallImageBg);
     scene().Destroy(effect, kSelectEffectSeconds);
 }
@@ -173,9 +153,7 @@ void CannonController::InAppRewiewRequestForBuyProcess() {
         return;
     }
     platform::Prefs::SetInt(kReviewRequestKey, 1);
-    if (RewiewManager) {
-        scene().Instantiate(RewiewManager, {}, {});
-    }
+    scene().Instantiate(RewiewManager, {}, {});
 }
 
 }  // namespace skyvolley

@@ -59,10 +59,10 @@ class CannonController : public platform::Component, public CannonControllerRefe
   private:
     void ShowSelectEffect();
     void InAppRewiewRequestForBuyProcess();
-    Control* AimingComponent() const;
-    AudioManager* Audio() const;
-    SkinManager* Shop() const;
-    ScoreManager* Score() const;
+    Control& AimingComponent() const;
+    AudioManager& Audio() const;
+    SkinManager& Shop() const;
+    ScoreManager& Score() const;
     std::string UiText(std::string_view entry) const;
     Cannon blankCannon_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "platform/Scene.h"
@@ -32,10 +33,7 @@ std::vector<MapStep*> MapManager::GetMapChangeSteps() const {
 }
 
 int MapManager::CurrentScore() {
-    if (scoreManager == nullptr) {
-        scoreManager = scene().FindObjectOfType<ScoreManager>();
-    }
-    return scoreManager != nullptr ? scoreManager->score : 0;
+    return scoreManager->score;
 }
 
 void MapManager::CheckMapChange(bool canEffect) {
@@ -63,12 +61,13 @@ void MapManager::RestoreMap(int index) {
 }
 
 void MapManager::ShowMap(int index, const std::vector<MapStep*>& changeSteps) {
-    if (index < 0 || backgroundImage == nullptr) {
+    if (index < 0) {
         return;
     }
     auto* image = backgroundImage->GetComponent<platform::Image>();
     if (image == nullptr) {
-        return;
+        throw std::logic_error("MapManager.backgroundImage (\"" + backgroundImage->name() +
+                               "\") has no image to show the map on");
     }
     const auto slot = static_cast<std::size_t>(index);
     if (slot < mapBackgrounds.size()) {
@@ -80,18 +79,9 @@ void MapManager::ShowMap(int index, const std::vector<MapStep*>& changeSteps) {
 }
 
 void MapManager::PlayChangeEffects(int index) {
-    if (flashEffect != nullptr) {
-        StartCoroutine(FlashEffect(flashEffect, 0.0f));
-    }
-    if (audioManager == nullptr) {
-        audioManager = scene().FindObjectOfType<AudioManager>();
-    }
-    if (audioManager != nullptr) {
-        audioManager->MapChangeSound();
-    }
-    if (mapChangeParticle != nullptr) {
-        mapChangeParticle->Play();
-    }
+    StartCoroutine(FlashEffect(&*flashEffect, 0.0f));
+    audioManager->MapChangeSound();
+    mapChangeParticle->Play();
     Analytics::LogEvent("map_degisti", "KacinciMap", index);
 }
 
@@ -107,9 +97,7 @@ void MapManager::ArrangeMapSteps() {
             }
         }
     }
-    if (progressText != nullptr) {
-        progressText->SetText(ProgressLine(score, next));
-    }
+    progressText->SetText(ProgressLine(score, next));
 }
 
 // "SCORE 120   NEXT STEP AT 250", or the last step reached.

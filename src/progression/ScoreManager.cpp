@@ -18,21 +18,19 @@ namespace skyvolley {
 
 namespace {
 
-void Show(platform::Label* label, std::string text) {
-    if (label != nullptr) {
-        label->text = std::move(text);
-    }
+void Show(platform::Label& label, std::string text) {
+    label.text = std::move(text);
 }
 
-void Show(platform::Label* label, int number) {
+void Show(platform::Label& label, int number) {
     Show(label, std::to_string(number));
 }
 
-platform::AnimationPlayer* AnimationOf(const platform::Label* label) {
-    return label != nullptr ? label->gameObject().GetComponent<platform::AnimationPlayer>()
-                            : nullptr;
+platform::AnimationPlayer* AnimationOf(const platform::Label& label) {
+    return label.gameObject().GetComponent<platform::AnimationPlayer>();
 }
 
+// The counters pulse when their label's object has the clip; a label without one stays still.
 void PlayDefaultClip(platform::AnimationPlayer* animation) {
     if (animation != nullptr) {
         animation->Play();
@@ -53,29 +51,26 @@ ScoreManager::ScoreManager() {
 }
 
 void ScoreManager::Start() {
-    scoreTextAnim = AnimationOf(scoreText);
-    tokenTextAnim = AnimationOf(tokenText);
-    Show(tokenText, DatabaseHelper::GetCoin());
+    scoreTextAnim = AnimationOf(*scoreText);
+    tokenTextAnim = AnimationOf(*tokenText);
+    Show(*tokenText, DatabaseHelper::GetCoin());
 }
 
 bool ScoreManager::GameIsOver() const {
-    const GameManager* game = scene().FindObjectOfType<GameManager>();
-    return game != nullptr && game->gameIsOver;
+    return scene().RequireObjectOfType<GameManager>("ScoreManager").gameIsOver;
 }
 
-AudioManager* ScoreManager::Audio() const {
-    return scene().FindObjectOfType<AudioManager>();
+AudioManager& ScoreManager::Audio() const {
+    return scene().RequireObjectOfType<AudioManager>("ScoreManager");
 }
 
 void ScoreManager::IncrementScore(int value) {
     if (!GameIsOver()) {
         score = SaturatingAdd(score, value);
-        Show(scoreText, GeneralHelper::FormatNumber(score));
+        Show(*scoreText, GeneralHelper::FormatNumber(score));
     }
     PlayDefaultClip(scoreTextAnim);
-    if (AudioManager* audio = Audio()) {
-        audio->ScoreSound();
-    }
+    Audio().ScoreSound();
 }
 
 void ScoreManager::IncrementScoreContinously() {
@@ -84,7 +79,7 @@ void ScoreManager::IncrementScoreContinously() {
     }
     Invoke("IncrementScoreContinously", 1.0f);
     score = SaturatingAdd(score, 1);
-    Show(scoreText, score);
+    Show(*scoreText, score);
 }
 
 void ScoreManager::IncrementToken() {
@@ -93,14 +88,10 @@ void ScoreManager::IncrementToken() {
     }
     DatabaseHelper::AddCoin(1);
     ++coinsThisGame;
-    Show(tokenText, DatabaseHelper::GetCoin());
-    if (AudioManager* audio = Audio()) {
-        audio->CoinSound();
-    }
+    Show(*tokenText, DatabaseHelper::GetCoin());
+    Audio().CoinSound();
     // The skill buttons switch between price and video as the balance crosses a price.
-    if (SkillManager* skills = scene().FindObjectOfType<SkillManager>()) {
-        skills->ArrangeSkillButtonPriceUIStatus();
-    }
+    scene().RequireObjectOfType<SkillManager>("ScoreManager").ArrangeSkillButtonPriceUIStatus();
 }
 
 void ScoreManager::IncrementToken(int countOfToken) {
@@ -108,11 +99,9 @@ void ScoreManager::IncrementToken(int countOfToken) {
         return;
     }
     DatabaseHelper::AddCoin(countOfToken);
-    Show(tokenText, DatabaseHelper::GetCoin());
+    Show(*tokenText, DatabaseHelper::GetCoin());
     PlayDefaultClip(tokenTextAnim);
-    if (AudioManager* audio = Audio()) {
-        audio->CoinSound();
-    }
+    Audio().CoinSound();
 }
 
 void ScoreManager::IncrementGem(int gemType) {
@@ -137,9 +126,7 @@ void ScoreManager::IncrementGem(int gemType) {
     }
     gemsThisGame += gemType >= 1 && gemType <= 4 ? 1 : 0;
     UpdateTokenText();
-    if (AudioManager* audio = Audio()) {
-        audio->CollectGemSound();
-    }
+    Audio().CollectGemSound();
 }
 
 void ScoreManager::DecrementToken(int decreaseValue) {
@@ -147,24 +134,25 @@ void ScoreManager::DecrementToken(int decreaseValue) {
     const std::int64_t amount = -static_cast<std::int64_t>(decreaseValue);
     DatabaseHelper::AddCoin(static_cast<int>(std::clamp<std::int64_t>(
         amount, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
-    Show(tokenText, DatabaseHelper::GetCoin());
+    Show(*tokenText, DatabaseHelper::GetCoin());
 }
 
 void ScoreManager::UpdateTokenText() {
     const UserModel record =
         DatabaseHelper::GetUserModel().value_or(DatabaseHelper::FirstLoginRecord());
-    Show(tokenText, record.Coin);
-    Show(gem1Text, record.Gem1);
-    Show(gem2Text, record.Gem2);
-    Show(gem3Text, record.Gem3);
-    Show(gem4Text, record.Gem4);
-    if (CannonController* catalogue = scene().FindObjectOfType<CannonController>()) {
-        Show(damageText, catalogue->GetActiveCannon().CannonDamage);
-    }
+    Show(*tokenText, record.Coin);
+    Show(*gem1Text, record.Gem1);
+    Show(*gem2Text, record.Gem2);
+    Show(*gem3Text, record.Gem3);
+    Show(*gem4Text, record.Gem4);
+    Show(*damageText, scene()
+                          .RequireObjectOfType<CannonController>("ScoreManager")
+                          .GetActiveCannon()
+                          .CannonDamage);
 }
 
 void ScoreManager::ClearScoreText() {
-    Show(scoreText, std::string());
+    Show(*scoreText, std::string());
 }
 
 platform::GameObject* ScoreManager::GemIcon(int gemType) const {

@@ -61,7 +61,7 @@ class ScoreManager : public platform::Component, public ScoreManagerReferences {
 
   private:
     bool GameIsOver() const;
-    AudioManager* Audio() const;
+    AudioManager& Audio() const;
     platform::AnimationPlayer* scoreTextAnim = nullptr;
     platform::AnimationPlayer* tokenTextAnim = nullptr;
 };

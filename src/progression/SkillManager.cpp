@@ -54,18 +54,6 @@ constexpr Vector3 kSkill4ParticleOffset{0.0f, 0.0f, -6000.0f};
 constexpr const char* kSkillEvents[] = {"skill_bir_kullanildi", "skill_iki_kullanildi",
                                         "skill_uc_kullanildi", "skill_dort_kullanildi"};
 
-void SetInteractable(platform::Button* button, bool interactable) {
-    if (button != nullptr) {
-        button->interactable = interactable;
-    }
-}
-
-void Show(platform::GameObject* object, bool shown) {
-    if (object != nullptr) {
-        object->SetActive(shown);
-    }
-}
-
 void LogSkillEvent(int skill) {
     Analytics::LogEvent(kSkillEvents[skill - 1]);
 }
@@ -101,7 +89,7 @@ int SkillManager::PriceOf(int skill) const {
 
 platform::GameObject* SkillManager::PlayBurst(const platform::Template& effect, Vector3 position,
                                               platform::GameObject* parent, float seconds) {
-    if (!DatabaseHelper::EffectsOpen() || !effect) {
+    if (!DatabaseHelper::EffectsOpen()) {
         return nullptr;
     }
     platform::GameObject& burst = scene().Instantiate(effect, position, {}, parent);
@@ -110,26 +98,19 @@ platform::GameObject* SkillManager::PlayBurst(const platform::Template& effect, 
 }
 
 platform::GameObject* SkillManager::Pool() const {
-    return gameManager != nullptr ? gameManager->gameObjectPool.get() : nullptr;
+    return &*gameManager->gameObjectPool;
 }
 
 void SkillManager::AskForSkillVideo(int skill) {
     GameManager::skillButtonPressed = true;
-    if (gameManager != nullptr) {
-        StartCoroutine(gameManager->SkillButtonPressedColdown());
-    }
-    if (Control* control = scene().FindObjectOfType<Control>()) {
-        control->touching = false;
-    }
+    StartCoroutine(gameManager->SkillButtonPressedColdown());
+    scene().RequireObjectOfType<Control>("SkillManager").touching = false;
     skillManagerRequestRewardSkill = skill;
-    if (adManager != nullptr) {
-        adManager->ShowAdmobSkillRewardVideo();
-    }
+    adManager->ShowAdmobSkillRewardVideo();
 }
 
 bool SkillManager::PayForStrike(int skill) {
-    if (objectDestroyer == nullptr || objectDestroyer->skillUsedRound || gameManager == nullptr ||
-        !gameManager->CheckScreenHasObtackle()) {
+    if (objectDestroyer->skillUsedRound || !gameManager->CheckScreenHasObtackle()) {
         return false;
     }
     const int price = PriceOf(skill);
@@ -139,32 +120,23 @@ bool SkillManager::PayForStrike(int skill) {
         return false;
     }
     DatabaseHelper::AddCoin(-price);
-    if (scoreManager != nullptr) {
-        scoreManager->UpdateTokenText();
-    }
+    scoreManager->UpdateTokenText();
     objectDestroyer->skillUsedRound = true;
     return true;
 }
 
 void SkillManager::CloseSkillsPanel() {
-    if (gameManager != nullptr) {
-        gameManager->InGameSkillsButton();
-    }
-    SetInteractable(skillButton, false);
+    gameManager->InGameSkillsButton();
+    skillButton->interactable = false;
     ArrangeSkillButtonPriceUIStatus();
 }
 
 void SkillManager::FlashLight() {
-    if (directionalLight != nullptr) {
-        directionalLight->intensity = kFlashIntensity;
-    }
+    directionalLight->intensity = kFlashIntensity;
     StartCoroutine(LightNormal());
 }
 
 void SkillManager::StrikeBlocksOnScreen(int damage) {
-    if (gameManager == nullptr) {
-        return;
-    }
     // Bursting blocks leave the pool while they are struck; the list was taken before.
     for (Obstacle* block : gameManager->GetInScreenObtackles()) {
         if (block != nullptr && !block->isDestroying()) {
@@ -177,13 +149,10 @@ void SkillManager::UseSkill1() {
     if (!PayForStrike(1)) {
         return;
     }
-    if (audioManager != nullptr) {
-        audioManager->Skill1Sound();
-    }
+    audioManager->Skill1Sound();
     PlayBurst(skill1Particle, {}, Pool(), kSkill1ParticleSeconds);
     FlashLight();
-    const int cannonDamage =
-        cannonController != nullptr ? cannonController->GetActiveCannon().CannonDamage : 0;
+    const int cannonDamage = cannonController->GetActiveCannon().CannonDamage;
     StrikeBlocksOnScreen(kStrikeDamageFactor * cannonDamage);
     StartCoroutine(CheckScreenObtacklesAndNextRound());
     CloseSkillsPanel();
@@ -194,14 +163,10 @@ void SkillManager::UseSkill2() {
     if (!PayForStrike(2)) {
         return;
     }
-    if (audioManager != nullptr) {
-        audioManager->Skill2Sound();
-    }
+    audioManager->Skill2Sound();
     PlayBurst(skill2Particle, {0.0f, kSkill2Height, 0.0f}, Pool(), kSkill2ParticleSeconds);
     const auto x = static_cast<float>(platform::Random::Range(kSkill2MinX, kSkill2MaxX + 1));
-    if (bulletSkill2) {
-        scene().Instantiate(bulletSkill2, {x, kSkill2Height, 0.0f}, {}, Pool());
-    }
+    scene().Instantiate(bulletSkill2, {x, kSkill2Height, 0.0f}, {}, Pool());
     CloseSkillsPanel();
     LogSkillEvent(2);
 }
@@ -210,13 +175,9 @@ void SkillManager::UseSkill3() {
     if (!PayForStrike(3)) {
         return;
     }
-    if (audioManager != nullptr) {
-        audioManager->Skill3Sound();
-    }
+    audioManager->Skill3Sound();
     FlashLight();
-    if (cameraShake != nullptr) {
-        cameraShake->StartCoroutine(cameraShake->Shake(kShakeSeconds, kShakeMagnitude));
-    }
+    cameraShake->StartCoroutine(cameraShake->Shake(kShakeSeconds, kShakeMagnitude));
     StrikeBlocksOnScreen(kWholeBlock);
     StartCoroutine(CheckScreenObtacklesAndNextRound());
     CloseSkillsPanel();
@@ -224,7 +185,7 @@ void SkillManager::UseSkill3() {
 }
 
 void SkillManager::UseSkill4() {
-    if (objectDestroyer == nullptr || objectDestroyer->skillUsedRound) {
+    if (objectDestroyer->skillUsedRound) {
         return;
     }
     if (DatabaseHelper::GetCoin() < Skill4Price) {
@@ -233,34 +194,24 @@ void SkillManager::UseSkill4() {
         return;
     }
     DatabaseHelper::AddCoin(-Skill4Price);
-    if (scoreManager != nullptr) {
-        scoreManager->UpdateTokenText();
-    }
-    if (audioManager != nullptr) {
-        audioManager->Skill4Sound();
-    }
+    scoreManager->UpdateTokenText();
+    audioManager->Skill4Sound();
     Skill4IsActiveRound = kSkill4Rounds;
-    platform::GameObject* badge =
-        gameManager != nullptr ? gameManager->skill4IsActiveImage.get() : nullptr;
-    if (badge != nullptr) {
-        badge->SetActive(true);
-        badge->SetLocalScale(Vector3::One() * kBadgeStartScale);
-        scene().tweens().Scale(*badge, 1.0f, kBadgeGrowSeconds).SetDelay(kBadgeGrowDelay);
-        if (auto* label = badge->GetComponentInChildren<platform::Label>()) {
-            label->SetText(std::to_string(Skill4IsActiveRound));
-        }
+    platform::GameObject& badge = *gameManager->skill4IsActiveImage;
+    badge.SetActive(true);
+    badge.SetLocalScale(Vector3::One() * kBadgeStartScale);
+    scene().tweens().Scale(badge, 1.0f, kBadgeGrowSeconds).SetDelay(kBadgeGrowDelay);
+    // The badge's count is the label under it, when its look has one.
+    if (auto* label = badge.GetComponentInChildren<platform::Label>()) {
+        label->SetText(std::to_string(Skill4IsActiveRound));
     }
     objectDestroyer->skillUsedRound = true;
-    if (gameManager != nullptr) {
-        gameManager->InGameSkillsButton();
-    }
-    SetInteractable(skillButton, false);
-    SetInteractable(skill4Button, false);
-    if (badge != nullptr) {
-        if (platform::GameObject* burst =
-                PlayBurst(skill4Particle, {}, badge, kSkill4ParticleSeconds)) {
-            burst->SetLocalPosition(kSkill4ParticleOffset);
-        }
+    gameManager->InGameSkillsButton();
+    skillButton->interactable = false;
+    skill4Button->interactable = false;
+    if (platform::GameObject* burst =
+            PlayBurst(skill4Particle, {}, &badge, kSkill4ParticleSeconds)) {
+        burst->SetLocalPosition(kSkill4ParticleOffset);
     }
     ArrangeSkillButtonPriceUIStatus();
     LogSkillEvent(4);
@@ -292,17 +243,17 @@ void SkillManager::UseSkillWithRewardedAd() {
 
 void SkillManager::ArrangeSkillButtonPriceUIStatus() {
     const int coin = DatabaseHelper::GetCoin();
-    const std::array<platform::GameObject*, 4> priceTags{skill1PriceUI, skill2PriceUI,
-                                                         skill3PriceUI, skill4PriceUI};
-    const std::array<platform::GameObject*, 4> videoTags{skill1WatchAdUI, skill2WatchAdUI,
-                                                         skill3WatchAdUI, skill4WatchAdUI};
+    const std::array<platform::GameObject*, 4> priceTags{&*skill1PriceUI, &*skill2PriceUI,
+                                                         &*skill3PriceUI, &*skill4PriceUI};
+    const std::array<platform::GameObject*, 4> videoTags{&*skill1WatchAdUI, &*skill2WatchAdUI,
+                                                         &*skill3WatchAdUI, &*skill4WatchAdUI};
     for (int skill = 1; skill <= 4; ++skill) {
         platform::GameObject* priceTag = priceTags[static_cast<std::size_t>(skill - 1)];
         platform::GameObject* videoTag = videoTags[static_cast<std::size_t>(skill - 1)];
         const bool affordable = coin >= PriceOf(skill);
-        Show(priceTag, affordable);
-        Show(videoTag, !affordable);
-        if (affordable && priceTag != nullptr) {
+        priceTag->SetActive(affordable);
+        videoTag->SetActive(!affordable);
+        if (affordable) {
             if (auto* label = FirstRichText(*priceTag)) {
                 label->SetText(std::to_string(PriceOf(skill)));
             }
@@ -312,17 +263,14 @@ void SkillManager::ArrangeSkillButtonPriceUIStatus() {
 
 platform::Routine SkillManager::LightNormal() {
     co_await platform::WaitForSeconds{kLightFlashSeconds};
-    if (directionalLight != nullptr) {
-        directionalLight->intensity = kRestIntensity;
-    }
+    directionalLight->intensity = kRestIntensity;
 }
 
 platform::Routine SkillManager::CheckScreenObtacklesAndNextRound() {
     co_await platform::WaitForSeconds{kNextRoundCheckSeconds};
     // A game left for the start screen within the wait has no round to change.
-    const bool playing =
-        gameManager != nullptr && gameManager->gameStart && !gameManager->gameIsOver;
-    if (playing && objectDestroyer != nullptr && !gameManager->CheckScreenHasObtackle()) {
+    const bool playing = gameManager->gameStart && !gameManager->gameIsOver;
+    if (playing && !gameManager->CheckScreenHasObtackle()) {
         objectDestroyer->NextRound();
     }
 }

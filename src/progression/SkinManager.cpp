@@ -109,40 +109,32 @@ void SkinManager::SkinCheck() {
 }
 
 void SkinManager::CheckForBuy() {
-    const CannonController* catalogue = scene().FindObjectOfType<CannonController>();
-    const int count =
-        catalogue != nullptr ? DatabaseHelper::CheckReadyForBuyAnyCannon(catalogue->cannons) : 0;
+    const int count = DatabaseHelper::CheckReadyForBuyAnyCannon(
+        scene().RequireObjectOfType<CannonController>("SkinManager").cannons);
     if (count <= 0) {
-        SetActive(readyForBuyCountImage, false);
+        readyForBuyCountImage->SetActive(false);
         return;
     }
-    SetActive(readyForBuyCountImage, true);
-    if (readyForBuyCountText != nullptr) {
-        readyForBuyCountText->text = std::to_string(count);
-    }
+    readyForBuyCountImage->SetActive(true);
+    readyForBuyCountText->text = std::to_string(count);
 }
 
 void SkinManager::NotEnoughtCoin() {
-    const std::string message =
-        localization != nullptr ? localization->Get("UI", "UINoResource") : "UINoResource";
-    if (notEnoughTokensText != nullptr) {
-        notEnoughTokensText->SetActive(true);
-        if (auto* label = notEnoughTokensText->GetComponent<platform::Label>()) {
-            label->text = message;
-        }
-        if (auto* animation = notEnoughTokensText->GetComponent<platform::AnimationPlayer>()) {
-            animation->Play();
-        }
+    notEnoughTokensText->SetActive(true);
+    // The message is its label and, where its look has one, its clip.
+    if (auto* label = notEnoughTokensText->GetComponent<platform::Label>()) {
+        label->text = localization->Get("UI", "UINoResource");
     }
-    if (AudioManager* audio = scene().FindObjectOfType<AudioManager>()) {
-        audio->NotEnoughTokenSound();
+    if (auto* animation = notEnoughTokensText->GetComponent<platform::AnimationPlayer>()) {
+        animation->Play();
     }
+    scene().RequireObjectOfType<AudioManager>("SkinManager").NotEnoughTokenSound();
     StartCoroutine(NnttextActiveFalse());
 }
 
 platform::Routine SkinManager::NnttextActiveFalse() {
     co_await platform::WaitForSeconds{kNotEnoughMessageSeconds};
-    SetActive(notEnoughTokensText, false);
+    notEnoughTokensText->SetActive(false);
 }
 
 }  // namespace skyvolley

@@ -35,10 +35,6 @@ void AdManager::Awake() {
 
 // Only the single instance gets here: a second one destroyed its object in Awake.
 void AdManager::Start() {
-    if (network == nullptr) {
-        platform::Log::Line("AdManager: no advertising SDK in the scene; no ads this run");
-        return;
-    }
     if (initializeSdk_) {
         initializeSdk_ = false;
         network->Initialize([] {});  // the game has nothing to do when the SDK is ready
@@ -95,9 +91,6 @@ void AdManager::OnDestroy() {
 }
 
 void AdManager::RequestBanner() {
-    if (network == nullptr) {
-        return;
-    }
     bannerView.Reset(network->Create(platform::AdFormat::Banner, bannerID));
     bannerView.get()->Load(platform::AdRequest{});
 }
@@ -117,9 +110,6 @@ void AdManager::RequestRewardBasedSkillVideo() {
 }
 
 void AdManager::RequestInterstitial() {
-    if (network == nullptr) {
-        return;
-    }
     // TestAds builds the same empty request either way, so it changes nothing here.
     interstitialView.Reset(network->Create(platform::AdFormat::Interstitial, interstitialID));
     platform::Ad& interstitial = *interstitialView.get();

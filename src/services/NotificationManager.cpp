@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 
 namespace skyvolley {
@@ -23,10 +22,6 @@ platform::NotificationChannel NotificationManager::ChannelFor(std::string_view i
 
 void NotificationManager::Start() {
     if (platform::Prefs::GetInt(kScheduledKey, 0) > 0) {
-        return;
-    }
-    if (scheduler == nullptr) {
-        platform::Log::Line("NotificationManager: no notification scheduler in the scene");
         return;
     }
     // Written first: a launch that fails part-way is not repeated.

@@ -2,17 +2,12 @@
 
 #include <vector>
 
-#include "platform/Log.h"
 #include "services/Analytics.h"
 
 namespace skyvolley {
 
 void PlayGames::Start() {
     if (platform == nullptr) {
-        if (client == nullptr) {
-            ::platform::Log::Line("PlayGames: no game-services client in the scene");
-            return;
-        }
         client->Initialize(::platform::GameServiceClient::Configuration{});
         client->SetDebugLogEnabled(true);
         platform = &client->Activate();

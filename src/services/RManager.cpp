@@ -1,15 +1,8 @@
 #include "services/RManager.h"
 
-#include "platform/Log.h"
-
 namespace skyvolley {
 
 void RManager::Start() {
-    if (reviewFlow == nullptr) {
-        platform::Log::Line("RManager: no review flow in the scene");
-        flowEnded_ = true;
-        return;
-    }
     StartCoroutine(RequestRewiews());
 }
 

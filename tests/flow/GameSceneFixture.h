@@ -193,7 +193,6 @@ class GameScene {
         game->pauseButton = &Object("PauseButton");
         game->reviveButton = &Object("ReviveButton");
         game->gameBackgroundImage = &Object("GameBackgroundImage");
-        game->trajectory = &Object("Trajectory");
         game->inGameSkillsButton = &ImageButton("InGameSkillsButton", "button.skills");
         game->inGameMapButton = &ImageButton("InGameMapButton", "button.map");
         game->skill4Button = &ImageButton("Skill4Button", "button.skill4");
@@ -390,6 +389,7 @@ class GameScene {
         pivot.SetPosition({0.0f, 8.5f, 0.0f});
         platform::GameObject& catalogueObject = scene.CreateObject("Cannons", &pivot);
         auto& catalogue = catalogueObject.AddComponent<skyvolley::CannonController>();
+        game->trajectory = &scene.CreateObject("Trajectory", &pivot);  // the pivot's second child
         auto& cannon =
             scene.CreateObject("Cannon1", &catalogueObject).AddComponent<skyvolley::Cannon>();
         cannon.CannonId = 1;

@@ -4,7 +4,9 @@
 // preference store, the cannon catalogue on the aiming pivot, the score component with its
 // labels and gem icons, and the components that blocks read their HP inputs from. Components
 // whose own start steps are not under test are switched off, so their start never runs; the
-// others find them as the single instances they are.
+// others find them as the single instances they are. The aiming, score and skill components are
+// wired whole, as in the assembled scene; the switched-off game controller is there for its
+// game state and game number only, and the tests that need its panels use the game scene.
 
 #include <initializer_list>
 #include <string>
@@ -20,15 +22,19 @@
 #include "platform/Scene.h"
 #include "platform/TempPrefs.h"
 #include "platform/render/AnimationPlayer.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiSystem.h"
 #include "playfield/Collision.h"
 #include "playfield/ColorManager.h"
 #include "playfield/Control.h"
 #include "playfield/ObjectDestroyer.h"
 #include "playfield/Obstacle.h"
 #include "playfield/Spawner.h"
+#include "progression/CameraShake.h"
 #include "progression/Cannon.h"
 #include "progression/CannonController.h"
 #include "progression/ScoreManager.h"
@@ -65,6 +71,7 @@ class PlayfieldFixture {
         }
         BuildScore();
         BuildPivot(catalogue);
+        WireSkills();
     }
 
     // The active cannon's id in the player record.
@@ -148,6 +155,7 @@ class PlayfieldFixture {
 
     test_support::TempPrefs prefs;
     platform::Scene scene;
+    platform::UiSystem ui{scene};
     skyvolley::GameManager* game = nullptr;
     skyvolley::AudioManager* audio = nullptr;
     skyvolley::SkillManager* skills = nullptr;
@@ -163,6 +171,45 @@ class PlayfieldFixture {
     std::vector<skyvolley::Cannon*> cannons;
 
   private:
+    platform::GameObject& Widget(const std::string& name, bool active = true) {
+        platform::GameObject& object = scene.CreateObject(name);
+        object.AddComponent<platform::Image>().sprite = name + ".open";
+        object.SetActive(active);
+        return object;
+    }
+
+    platform::Button& SkillButton(const std::string& name) {
+        return Widget(name).AddComponent<platform::Button>();
+    }
+
+    void WireSkills() {
+        skills->gameManager = game;
+        skills->scoreManager = score;
+        skills->cannonController = catalogue;
+        skills->audioManager = audio;
+        skills->directionalLight = &scene.CreateObject("Light").AddComponent<platform::Light>();
+        skills->cameraShake = &scene.CreateObject("Camera").AddComponent<skyvolley::CameraShake>();
+        skills->objectDestroyer = catcher;
+        skills->skill1Particle = Named("Skill1Effect");
+        skills->skill2Particle = Named("Skill2Effect");
+        skills->skill4Particle = Named("Skill4Effect");
+        skills->bulletSkill2 = BallTemplate("SkillBullet");
+        skills->skillButton = &SkillButton("InGameSkillsButton");
+        skills->skill1Button = &SkillButton("Skill1Button");
+        skills->skill2Button = &SkillButton("Skill2Button");
+        skills->skill3Button = &SkillButton("Skill3Button");
+        skills->skill4Button = &SkillButton("Skill4Button");
+        skills->skill1PriceUI = &Widget("Skill1PriceUI");
+        skills->skill2PriceUI = &Widget("Skill2PriceUI");
+        skills->skill3PriceUI = &Widget("Skill3PriceUI");
+        skills->skill4PriceUI = &Widget("Skill4PriceUI");
+        skills->skill1WatchAdUI = &Widget("Skill1WatchAdUI");
+        skills->skill2WatchAdUI = &Widget("Skill2WatchAdUI");
+        skills->skill3WatchAdUI = &Widget("Skill3WatchAdUI");
+        skills->skill4WatchAdUI = &Widget("Skill4WatchAdUI");
+        // This field has no ads: the skill video (a skill short of coins) is the game scene's.
+    }
+
     platform::Label& AddLabel(const std::string& name, bool withAnimation) {
         platform::GameObject& object = scene.CreateObject(name);
         if (withAnimation) {
@@ -220,6 +267,17 @@ class PlayfieldFixture {
         catalogue->cannons = cannons;
         control = &pivot->AddComponent<skyvolley::Control>();
         control->gameObjectPool = pool;
+        control->speedButton = &Widget("SpeedButton", false);
+        control->skillsButton = &Widget("SkillsButton");
+        control->inGameSkillsPanel = &Widget("SkillsPanel");
+        control->inGameMapButton = &Widget("MapButton");
+        control->inGameMapPanel = &Widget("MapPanel");
+        control->ballCounterText =
+            &scene.CreateObject("BallCounter").AddComponent<platform::Label>();
+        control->totalBallText = &scene.CreateObject("TotalBall").AddComponent<platform::Label>();
+        control->maxBallCountText = &Widget("MaxBallCount", false);
+        control->audioManager = audio;
+        control->ui = &ui;
         // Aiming is switched on by the tests that drive it; the blocks only read its count.
         control->SetEnabled(false);
     }
