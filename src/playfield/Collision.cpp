@@ -42,14 +42,14 @@ constexpr float kRestPush = 1.0f;
 }  // namespace
 
 void Collision::Start() {
-    control = scene().FindObjectOfType<Control>();
+    control = &scene().RequireObjectOfType<Control>("Collision");
     rb = gameObject().GetComponent<platform::Rigidbody>();
     if (rb != nullptr) {
         rb->SetAngularVelocity(platform::Random::InsideUnitSphere() * kSpinRadiansPerSecond);
     }
-    if (const GameManager* game = scene().FindObjectOfType<GameManager>()) {
-        collisionParticle = game->collisionObtackleParticlePrefab.get();
-    }
+    const GameManager& game = scene().RequireObjectOfType<GameManager>("Collision");
+    collisionParticle =
+        static_cast<const platform::Template&>(game.collisionObtackleParticlePrefab);
 }
 
 void Collision::Update() {
@@ -109,13 +109,11 @@ void Collision::OnCollisionEnter(const platform::ContactInfo& contact) {
 
 void Collision::HitBlock(platform::GameObject& block, const platform::ContactInfo& contact) {
     Obstacle* obstacle = block.GetComponent<Obstacle>();
-    if (AudioManager* audio = scene().FindObjectOfType<AudioManager>()) {
-        audio->PlayCastleImpactSound();
-    }
+    scene().RequireObjectOfType<AudioManager>("Collision").PlayCastleImpactSound();
     if (obstacle != nullptr) {
         obstacle->Damage(BallDamage());
     }
-    if (DatabaseHelper::EffectsOpen() && collisionParticle && contact.contactCount > 0) {
+    if (DatabaseHelper::EffectsOpen() && contact.contactCount > 0) {
         platform::GameObject& effect =
             scene().Instantiate(collisionParticle, contact.GetContact(0).point);
         scene().Destroy(effect, kHitEffectLifetime);
@@ -126,9 +124,7 @@ int Collision::BallDamage() const {
     if (gameObject().CompareTag("SkillBullet")) {
         return kSkillBallDamage;
     }
-    return control != nullptr && control->activeCannon != nullptr
-               ? control->activeCannon->CannonDamage
-               : 0;
+    return control->activeCannon->CannonDamage;
 }
 
 void Collision::OpenChest(platform::GameObject& chest, platform::Collider* chestCollider) {
@@ -140,9 +136,7 @@ void Collision::OpenChest(platform::GameObject& chest, platform::Collider* chest
     if (chestCollider != nullptr) {
         chestCollider->SetEnabled(false);
     }
-    if (AudioManager* audio = scene().FindObjectOfType<AudioManager>()) {
-        audio->ChestOpenSound();
-    }
+    scene().RequireObjectOfType<AudioManager>("Collision").ChestOpenSound();
     scene().Destroy(chest, kChestLingerSeconds + kChestLingerPerCoin * static_cast<float>(coins));
 }
 
@@ -151,7 +145,7 @@ void Collision::MoveTokenUp(int count) {
     platform::TweenManager& tweens = field.tweens();
     platform::GameObject* counterIcon = field.Find("TokenImage");
     platform::GameObject* landingPoint = field.Find("TokenEffectPoint");
-    ScoreManager* score = field.FindObjectOfType<ScoreManager>();
+    ScoreManager* score = &field.RequireObjectOfType<ScoreManager>("Collision");
     const platform::Vector3 ballPosition = gameObject().position();
     const platform::Vector3 ballRotation = gameObject().eulerAngles();
 

@@ -32,8 +32,10 @@ int ColorManager::BandFor(int hp, int cannonDamage) {
 }
 
 void ColorManager::Coloring(platform::MeshRenderer* renderer, platform::Label* hpText, int hp) {
-    CannonController* catalogue = scene().FindObjectOfType<CannonController>();
-    const int damage = catalogue != nullptr ? catalogue->GetActiveCannon().CannonDamage : 0;
+    const int damage = scene()
+                           .RequireObjectOfType<CannonController>("ColorManager")
+                           .GetActiveCannon()
+                           .CannonDamage;
     const int band = BandFor(hp, damage);
     ReportShortListsOnce();
     if (renderer != nullptr && !materials.empty()) {

@@ -79,15 +79,12 @@ void Obstacle::Start() {
         return;
     }
 
-    CannonController* catalogue = scene().FindObjectOfType<CannonController>();
-    const int damage = catalogue != nullptr ? catalogue->GetActiveCannon().CannonDamage : 0;
-    if (const Spawner* spawner = scene().FindObjectOfType<Spawner>()) {
-        difficultLevel = spawner->difficultLevel;
-    }
-    const ObjectDestroyer* catcher = scene().FindObjectOfType<ObjectDestroyer>();
-    const int round = catcher != nullptr ? catcher->roundCounterer : 0;
-    const Control* control = scene().FindObjectOfType<Control>();
-    const int balls = control != nullptr ? control->countOfBalls : 0;
+    const platform::Scene& field = scene();
+    const int damage =
+        field.RequireObjectOfType<CannonController>("Obstacle").GetActiveCannon().CannonDamage;
+    difficultLevel = field.RequireObjectOfType<Spawner>("Obstacle").difficultLevel;
+    const int round = field.RequireObjectOfType<ObjectDestroyer>("Obstacle").roundCounterer;
+    const int balls = field.RequireObjectOfType<Control>("Obstacle").countOfBalls;
 
     hp = StartingHp(damage, balls, round, difficultLevel);
     hpText->text = GeneralHelper::FormatNumber(hp);
@@ -148,9 +145,7 @@ void Obstacle::SetGemType() {
 }
 
 void Obstacle::Recolour() {
-    if (ColorManager* colours = scene().FindObjectOfType<ColorManager>()) {
-        colours->Coloring(rend, hpText, hp);
-    }
+    scene().RequireObjectOfType<ColorManager>("Obstacle").Coloring(rend, hpText, hp);
 }
 
 void Obstacle::Damage(int cannonDamage) {
@@ -161,9 +156,7 @@ void Obstacle::Damage(int cannonDamage) {
     }
     const int old = hp;
     hp = ClampToHp(static_cast<std::int64_t>(old) - cannonDamage);
-    if (ScoreManager* score = scene().FindObjectOfType<ScoreManager>()) {
-        score->IncrementScore(old - hp);
-    }
+    scene().RequireObjectOfType<ScoreManager>("Obstacle").IncrementScore(old - hp);
     if (anim != nullptr) {
         anim->Play("DamagedAnim");
     }
@@ -183,26 +176,18 @@ void Obstacle::Burst() {
     }
     GemMoveEffect();
     scene().Destroy(parentTransform != nullptr ? *parentTransform : gameObject());
-    if (AudioManager* audio = scene().FindObjectOfType<AudioManager>()) {
-        audio->PlayObtackleDestroyedSound();
-    }
+    scene().RequireObjectOfType<AudioManager>("Obstacle").PlayObtackleDestroyedSound();
 }
 
 void Obstacle::GemMoveEffect() {
     if (gemType < 1 || gemType > 4) {
         return;  // burst before its gem was drawn
     }
-    ScoreManager* score = scene().FindObjectOfType<ScoreManager>();
-    if (score == nullptr) {
-        return;
-    }
-    const platform::Template* gemTemplate = score->GemTemplate(gemType);
-    if (gemTemplate == nullptr || !*gemTemplate) {
-        return;
-    }
-    LaunchGem(*score, *gemTemplate, 0.0f, kGemLifetime);
+    ScoreManager& score = scene().RequireObjectOfType<ScoreManager>("Obstacle");
+    const platform::Template& gemTemplate = *score.GemTemplate(gemType);
+    LaunchGem(score, gemTemplate, 0.0f, kGemLifetime);
     if (SkillManager::Skill4IsActiveRound >= 1) {
-        LaunchGem(*score, *gemTemplate, kSecondGemDelay, kSecondGemLifetime);
+        LaunchGem(score, gemTemplate, kSecondGemDelay, kSecondGemLifetime);
     }
 }
 
@@ -214,8 +199,7 @@ void Obstacle::LaunchGem(ScoreManager& score, const platform::Template& gemTempl
         field.Instantiate(gemTemplate, gameObject().position(), gameObject().eulerAngles());
     gem.SetLocalScale(platform::Vector3::One() * kGemStartScale);
 
-    platform::GameObject* icon = score.GemIcon(gemType);
-    const platform::Vector3 landing = icon != nullptr ? icon->position() : gem.position();
+    const platform::Vector3 landing = score.GemIcon(gemType)->position();
 
     // The sequence belongs to no object: the copy is destroyed as it lands, and the credit
     // step of the sequence must still run whatever the order of the two in that frame.

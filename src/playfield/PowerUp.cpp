@@ -1,5 +1,6 @@
 #include "playfield/PowerUp.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "flow/GameRules.h"
@@ -33,6 +34,9 @@ PowerUp::PowerUp() {
 
 void PowerUp::Start() {
     gameObjectPool = scene().Find("GameObjectPool");
+    if (gameObjectPool == nullptr) {
+        throw std::logic_error("PowerUp: the scene has no object named GameObjectPool");
+    }
     auto& tweens = scene().tweens();
     platform::Tween pulse = tweens.CreateSequence(gameObject());
     pulse.Append(tweens.Scale(gameObject(), 0.11f, 1.0f));
@@ -53,21 +57,17 @@ void PowerUp::OnCollisionEnter(const platform::ContactInfo& contact) {
         return;
     }
     hit_ = true;
-    auto* control = scene().FindObjectOfType<Control>();
-    if (control != nullptr && control->countOfBalls < fixed::kBallCeiling) {
+    Control& control = scene().RequireObjectOfType<Control>("PowerUp");
+    if (control.countOfBalls < fixed::kBallCeiling) {
         ShowFlyUpMarker();
-        ++control->countOfBalls;
+        ++control.countOfBalls;
     }
-    if (auto* audio = scene().FindObjectOfType<AudioManager>()) {
-        audio->PlusBulletImpactSound();
-    }
+    scene().RequireObjectOfType<AudioManager>("PowerUp").PlusBulletImpactSound();
     if (auto* collider = gameObject().GetComponent<platform::Collider>()) {
         collider->SetEnabled(false);
     }
     if (!other->CompareTag("SkillBullet")) {
-        if (control != nullptr) {
-            ++control->countOfPowerUps;
-        }
+        ++control.countOfPowerUps;
         Invoke("SpawnBullet", kRemoveDelay);
     }
     // The delayed launch is due in the same frame; delayed calls run before destruction, so

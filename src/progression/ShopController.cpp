@@ -75,19 +75,13 @@ void ShopController::BuyGems(int gemKind, int count) {
     // Worked out wide, so a huge count cannot wrap round to an affordable price.
     const std::int64_t cost = static_cast<std::int64_t>(count) * PriceOf(gemKind);
     if (DatabaseHelper::GetCoin() < cost || cost > std::numeric_limits<int>::max()) {
-        if (auto* shop = scene().FindObjectOfType<SkinManager>()) {
-            shop->NotEnoughtCoin();
-        }
+        scene().RequireObjectOfType<SkinManager>("ShopController").NotEnoughtCoin();
         return;
     }
     DatabaseHelper::AddCoin(-static_cast<int>(cost));
-    if (auto* audio = scene().FindObjectOfType<AudioManager>()) {
-        audio->CoinSound();
-    }
+    scene().RequireObjectOfType<AudioManager>("ShopController").CoinSound();
     AddGems(gemKind, count);
-    if (auto* score = scene().FindObjectOfType<ScoreManager>()) {
-        score->UpdateTokenText();
-    }
+    scene().RequireObjectOfType<ScoreManager>("ShopController").UpdateTokenText();
     Analytics::LogEvent(kGemEvents[gemKind - 1]);
 }
 

@@ -170,7 +170,8 @@ void AdManager::HandleRewardBasedVideoStarted() {
 }
 
 void AdManager::HandleRewardBasedVideoRewarded() {
-    // A reward with no button in the scene is dropped without a message.
+    // A reward finds its target when it arrives; with no button in the scene it is dropped
+    // without a message, the one absence the game allows by design (a video outlives scenes).
     if (auto* button = scene().FindObjectOfType<RewardButton>()) {
         button->AddReward();
     }
@@ -202,6 +203,7 @@ void AdManager::HandleRewardBasedSkillVideoStarted() {
 }
 
 void AdManager::HandleRewardBasedSkillVideoRewarded() {
+    // Found when the reward arrives, and dropped without one, like the revive reward above.
     if (SkillManager* skills = scene().FindObjectOfType<SkillManager>()) {
         skills->UseSkillWithRewardedAd();
     }

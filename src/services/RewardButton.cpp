@@ -9,23 +9,15 @@
 namespace skyvolley {
 
 void RewardButton::ShowRewardVideo() {
-    if (auto* ads = scene().FindObjectOfType<AdManager>()) {
-        ads->ShowAdmobRewardVideo();
-    }
+    scene().RequireObjectOfType<AdManager>("RewardButton").ShowAdmobRewardVideo();
 }
 
 void RewardButton::AddReward() {
     // The score component ignores the coins while a game is over; the badge and the voice
     // follow either way.
-    if (auto* score = scene().FindObjectOfType<ScoreManager>()) {
-        score->IncrementToken(rewardCount);
-    }
-    if (auto* shop = scene().FindObjectOfType<SkinManager>()) {
-        shop->CheckForBuy();
-    }
-    if (auto* audio = scene().FindObjectOfType<AudioManager>()) {
-        audio->CoinVoice();
-    }
+    scene().RequireObjectOfType<ScoreManager>("RewardButton").IncrementToken(rewardCount);
+    scene().RequireObjectOfType<SkinManager>("RewardButton").CheckForBuy();
+    scene().RequireObjectOfType<AudioManager>("RewardButton").CoinVoice();
 }
 
 }  // namespace skyvolley

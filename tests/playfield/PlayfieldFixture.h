@@ -57,6 +57,7 @@ class PlayfieldFixture {
 
         game = &scene.CreateObject("GameManager").AddComponent<skyvolley::GameManager>();
         game->SetEnabled(false);
+        game->collisionObtackleParticlePrefab = Named("HitEffect");  // every ball takes it
         audio = &scene.CreateObject("AudioManager").AddComponent<skyvolley::AudioManager>();
         skills = &scene.CreateObject("SkillManager").AddComponent<skyvolley::SkillManager>();
         skills->SetEnabled(false);
