@@ -121,6 +121,12 @@ void Renderer2D::MultiplyBrightness(float factor) {
 }
 
 SDL_Color Renderer2D::Filtered(Color color) const {
+    SDL_Color shade = Ink(color);
+    shade.a = ToByte(color.a * filter_.alpha);
+    return shade;
+}
+
+SDL_Color Renderer2D::Ink(Color color) const {
     float r = color.r * filter_.brightness;
     float g = color.g * filter_.brightness;
     float b = color.b * filter_.brightness;
@@ -130,7 +136,7 @@ SDL_Color Renderer2D::Filtered(Color color) const {
         g = grey + (g - grey) * filter_.saturation;
         b = grey + (b - grey) * filter_.saturation;
     }
-    return {ToByte(r), ToByte(g), ToByte(b), ToByte(color.a * filter_.alpha)};
+    return {ToByte(r), ToByte(g), ToByte(b), ToByte(color.a)};
 }
 
 void Renderer2D::ApplyClip(const SDL_Rect& rect) {
@@ -637,7 +643,7 @@ void Renderer2D::Shadow(UiRect rect, float radius, float blur, Color color) {
     points.swap(shapeScratch_);
 }
 
-void Renderer2D::DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque) {
+void Renderer2D::DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque, bool floorCorner) {
     if (picture == nullptr || filter_.alpha <= 0.0f) {
         return;
     }
@@ -647,8 +653,10 @@ void Renderer2D::DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque) {
         // Snapped to whole pixels: a picture made at this scale is then copied exactly, with
         // no stretching, at most half a pixel from where it would lie.
         const UiVector topLeft = transform_.Apply(dest.position());
-        const SDL_Rect target{static_cast<int>(std::lround(topLeft.x)),
-                              static_cast<int>(std::lround(topLeft.y)),
+        const auto corner = [floorCorner](float at) {
+            return static_cast<int>(floorCorner ? std::floor(at) : std::round(at));
+        };
+        const SDL_Rect target{corner(topLeft.x), corner(topLeft.y),
                               static_cast<int>(std::lround(dest.width * transform_.a)),
                               static_cast<int>(std::lround(dest.height * transform_.d))};
         const bool unfaded = kept.alpha >= 1.0f;

@@ -83,6 +83,9 @@ class Renderer2D {
     void Desaturate(float amount);  // 0 keeps colours, 1 turns them grey
     void MultiplyBrightness(float factor);
     const ColorFilter& filter() const { return filter_; }
+    // A colour as the filter's brightness and greying leave it; its alpha stays its own (the
+    // filter's alpha applies when something is drawn).
+    SDL_Color Ink(Color color) const;
 
     // Only the part of the output inside rect (local space, as its bounding box) is drawn
     // until ResetClip; always within the reference screen.
@@ -129,7 +132,10 @@ class Renderer2D {
     // A picture painted earlier with the filter's shading already in it: only the filter's
     // alpha still applies. Unturned, it is copied to whole output pixels (a picture painted at
     // this scale then lands pixel for pixel); an opaque one drawn unfaded without blending.
-    void DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque = false);
+    // Its corner goes to the nearest pixel, or with `floorCorner` to the pixel it falls in, as
+    // SDL places a copy at a fractional position (where text has always landed).
+    void DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque = false,
+                     bool floorCorner = false);
 
     // Paints into a picture instead of the screen: until EndPicture, drawing goes into
     // `target` (a render-target texture of at least width x height pixels, cleared first),

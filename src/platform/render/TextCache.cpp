@@ -1,6 +1,7 @@
 #include "platform/render/TextCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 
 #include "platform/Log.h"
@@ -11,6 +12,68 @@ namespace {
 
 // Sizes are set before every use, so one open face per weight serves every size.
 constexpr int kOpeningSize = 32;
+// A shadow falls this share of the line height below its text, at least a pixel.
+constexpr float kShadowDrop = 0.06f;
+// Inks not changed for this many frames are forgotten.
+constexpr std::uint64_t kInkMemoryFrames = 60;
+
+void AppendColor(std::string& key, SDL_Color color) {
+    key += static_cast<char>(color.r);
+    key += static_cast<char>(color.g);
+    key += static_cast<char>(color.b);
+    key += static_cast<char>(color.a);
+}
+
+// The glyphs' coverage (the alpha of white text) inked: the shadow `drop` rows down, the text
+// over it, both with straight alpha, as two tinted copies blended one after the other would
+// leave them.
+SDL_Surface* InkCoverage(SDL_Surface* white, const TextInk& ink, int drop) {
+    SDL_Surface* coverage = SDL_ConvertSurfaceFormat(white, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (coverage == nullptr) {
+        return nullptr;
+    }
+    SDL_Surface* inked = SDL_CreateRGBSurfaceWithFormat(0, coverage->w, coverage->h + drop, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (inked == nullptr) {
+        SDL_FreeSurface(coverage);
+        return nullptr;
+    }
+    const auto alphaAt = [&](int x, int y) -> float {
+        if (y < 0 || y >= coverage->h) {
+            return 0.0f;
+        }
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(coverage->pixels) + y * coverage->pitch);
+        return static_cast<float>(row[x] >> 24) / 255.0f;
+    };
+    const float textAlpha = static_cast<float>(ink.color.a) / 255.0f;
+    const float shadowAlpha = static_cast<float>(ink.shadow.a) / 255.0f;
+    for (int y = 0; y < inked->h; ++y) {
+        auto* out =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(inked->pixels) + y * inked->pitch);
+        for (int x = 0; x < inked->w; ++x) {
+            const float text = alphaAt(x, y) * textAlpha;
+            const float shadow =
+                drop > 0 ? alphaAt(x, y - drop) * shadowAlpha * (1.0f - text) : 0.0f;
+            const float alpha = text + shadow;
+            if (alpha <= 0.0f) {
+                out[x] = 0;
+                continue;
+            }
+            const auto channel = [&](Uint8 textValue, Uint8 shadowValue) {
+                const float value = (static_cast<float>(textValue) * text +
+                                     static_cast<float>(shadowValue) * shadow) /
+                                    alpha;
+                return static_cast<Uint32>(std::lround(std::clamp(value, 0.0f, 255.0f)));
+            };
+            out[x] = (static_cast<Uint32>(std::lround(alpha * 255.0f)) << 24) |
+                     (channel(ink.color.r, ink.shadow.r) << 16) |
+                     (channel(ink.color.g, ink.shadow.g) << 8) | channel(ink.color.b, ink.shadow.b);
+        }
+    }
+    SDL_FreeSurface(coverage);
+    return inked;
+}
 
 std::string MissingFontMessage(const std::filesystem::path& file) {
     return "font file " + file.string() +
@@ -113,11 +176,58 @@ const TextCache::Text* TextCache::Get(std::string_view text, int pixelSize, bool
         order_.splice(order_.begin(), order_, found->second);
         return &found->second->text;
     }
-    return Render(keyScratch_, text, pixelSize, bold);
+    return Render(keyScratch_, text, pixelSize, bold, nullptr);
+}
+
+int TextCache::ShadowDrop(int lineHeight) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(lineHeight) * kShadowDrop)));
+}
+
+const TextCache::Text* TextCache::Inked(std::string_view text, int pixelSize, bool bold,
+                                        const TextInk& ink) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    pixelSize = std::clamp(pixelSize, kMinimumPixelSize, kMaximumPixelSize);
+    keyScratch_.clear();
+    keyScratch_ += bold ? 'b' : 'r';
+    keyScratch_ += std::to_string(pixelSize);
+    keyScratch_ += '\x1f';
+    keyScratch_ += text;
+    if (!InkSettled(ink)) {
+        return nullptr;
+    }
+    keyScratch_ += '\x1e';
+    AppendColor(keyScratch_, ink.color);
+    AppendColor(keyScratch_, ink.shadow);
+    if (const auto found = entries_.find(keyScratch_); found != entries_.end()) {
+        order_.splice(order_.begin(), order_, found->second);
+        return &found->second->text;
+    }
+    return Render(keyScratch_, text, pixelSize, bold, &ink);
+}
+
+bool TextCache::InkSettled(const TextInk& ink) {
+    InkChurn& churn = inkChurn_[keyScratch_];
+    if (churn.ink == ink) {
+        if (churn.lastChange + 1 < frame_) {
+            churn.streak = 0;  // kept for a whole frame
+        }
+    } else {
+        // Changes within one frame (two labels of one text in two colours) count once.
+        if (churn.lastChange + 1 == frame_) {
+            ++churn.streak;
+        } else if (churn.lastChange != frame_) {
+            churn.streak = 1;
+        }
+        churn.ink = ink;
+        churn.lastChange = frame_;
+    }
+    return churn.streak < kInkChurnFrames;
 }
 
 const TextCache::Text* TextCache::Render(std::string key, std::string_view text, int pixelSize,
-                                         bool bold) {
+                                         bool bold, const TextInk* ink) {
     if (reported_.contains(key)) {
         return nullptr;  // failed before; do not retry every frame
     }
@@ -134,8 +244,19 @@ const TextCache::Text* TextCache::Render(std::string key, std::string_view text,
         ReportOnce(key, "cannot render the text \"" + copy + "\": " + TTF_GetError());
         return nullptr;
     }
+    Text rendered{nullptr, surface->w, surface->h, TTF_FontAscent(font)};
+    if (ink != nullptr) {
+        rendered.drop = ink->shadow.a > 0 ? ShadowDrop(surface->h) : 0;
+        SDL_Surface* inked = InkCoverage(surface, *ink, rendered.drop);
+        SDL_FreeSurface(surface);
+        surface = inked;
+        if (surface == nullptr) {
+            ReportOnce(key, "cannot ink the text \"" + copy + "\": " + SDL_GetError());
+            return nullptr;
+        }
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const Text rendered{texture, surface->w, surface->h, TTF_FontAscent(font)};
+    rendered.texture = texture;
     SDL_FreeSurface(surface);
     if (texture == nullptr) {
         ReportOnce(key, "cannot make a texture of the text \"" + copy + "\": " + SDL_GetError());
@@ -144,7 +265,11 @@ const TextCache::Text* TextCache::Render(std::string key, std::string_view text,
     if (SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) != 0) {
         ReportOnce(key, std::string("cannot blend a text texture: ") + SDL_GetError());
     }
-    order_.push_front({key, rendered});
+    return Keep(std::move(key), rendered);
+}
+
+const TextCache::Text* TextCache::Keep(std::string key, const Text& text) {
+    order_.push_front({key, text});
     entries_.emplace(std::move(key), order_.begin());
     EvictBeyondCapacity();
     return &order_.front().text;
@@ -164,6 +289,12 @@ void TextCache::EndFrame() {
         SDL_DestroyTexture(texture);
     }
     evicted_.clear();
+    ++frame_;
+    if (frame_ % kInkMemoryFrames == 0) {
+        std::erase_if(inkChurn_, [this](const auto& entry) {
+            return entry.second.lastChange + kInkMemoryFrames < frame_;
+        });
+    }
 }
 
 void TextCache::ReportOnce(const std::string& key, const std::string& what) {

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -20,11 +21,26 @@ struct FontFiles {
     std::filesystem::path bold = SKYVOLLEY_FONTS_DIR "/DejaVuSans-Bold.ttf";
 };
 
+// How a text is inked: the colour of its glyphs and of its drop shadow (alpha 0 for none), as
+// they reach the screen.
+struct TextInk {
+    SDL_Color color{255, 255, 255, 255};
+    SDL_Color shadow{0, 0, 0, 0};
+
+    bool operator==(const TextInk& other) const {
+        const auto same = [](SDL_Color a, SDL_Color b) {
+            return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+        };
+        return same(color, other.color) && same(shadow, other.shadow);
+    }
+};
+
 // Renders each distinct text once and keeps its texture: the key is the text, the pixel size
-// and the weight. Textures are white, so a label is coloured and faded by the colour it is
-// drawn with and a colour change costs no new rendering. The least recently used textures
-// beyond the capacity are let go; they are destroyed only at the next frame's start, since
-// the current frame's batch may still use them.
+// and the weight. Plain textures are white, to be coloured and faded as they are drawn. Inked
+// ones carry their colour and shadow, so that drawing them is a plain copy: the software
+// renderer copies a tinted texture about ten times slower than an untinted one. The least
+// recently used textures beyond the capacity are let go; they are destroyed only at the next
+// frame's start, since the current frame's batch may still use them.
 class TextCache {
   public:
     static constexpr std::size_t kDefaultCapacity = 384;
@@ -36,7 +52,12 @@ class TextCache {
         int width = 0;   // pixels
         int height = 0;  // pixels: the font's line height
         int ascent = 0;  // pixels from the top to the baseline
+        // Rows of shadow below the line in an inked texture (its height is height + drop).
+        int drop = 0;
     };
+    // An inked text whose colour changes this many frames in a row (a pulse, a fade) is left
+    // to the plain texture and a tint, rather than rendered again every frame.
+    static constexpr int kInkChurnFrames = 3;
 
     // Opens both faces; on failure returns nothing and says why (a missing font names the
     // file and the package that brings it).
@@ -53,6 +74,11 @@ class TextCache {
     // The rendered text, or nullptr for an empty text or one that cannot be rendered (said
     // once in the debug log). Pixel sizes are kept within the bounds above.
     const Text* Get(std::string_view text, int pixelSize, bool bold);
+    // The text rendered in its ink, its shadow dropped below it by a share of the line; nullptr
+    // when it cannot be rendered or its ink keeps changing (then draw the plain one tinted).
+    const Text* Inked(std::string_view text, int pixelSize, bool bold, const TextInk& ink);
+    // How far an inked text's shadow falls below it, in pixels, for a line of this height.
+    static int ShadowDrop(int lineHeight);
     // Line metrics of a face at a size, without rendering anything.
     int Ascent(int pixelSize, bool bold);
     int LineHeight(int pixelSize, bool bold);
@@ -74,7 +100,11 @@ class TextCache {
 
     TextCache(SDL_Renderer* renderer, TTF_Font* regular, TTF_Font* bold, std::size_t capacity);
     TTF_Font* FontAt(int pixelSize, bool bold);
-    const Text* Render(std::string key, std::string_view text, int pixelSize, bool bold);
+    const Text* Render(std::string key, std::string_view text, int pixelSize, bool bold,
+                       const TextInk* ink);
+    const Text* Keep(std::string key, const Text& text);
+    // Whether the ink of this text (keyScratch_ up to the ink) settled; counts a change.
+    bool InkSettled(const TextInk& ink);
     void EvictBeyondCapacity();
     void ReportOnce(const std::string& key, const std::string& what);
 
@@ -90,6 +120,13 @@ class TextCache {
     std::unordered_map<std::string, bool> reported_;
     std::size_t renderCount_ = 0;
     std::string keyScratch_;
+    struct InkChurn {
+        TextInk ink;
+        std::uint64_t lastChange = 0;
+        int streak = 0;
+    };
+    std::unordered_map<std::string, InkChurn> inkChurn_;
+    std::uint64_t frame_ = 1;
 };
 
 }  // namespace platform

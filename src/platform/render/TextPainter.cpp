@@ -13,7 +13,6 @@ constexpr float kSmallestReadablePixels = 3.0f;
 // label, so a shrinking label would break its line. Such text is rendered at this size and
 // drawn scaled down, which keeps the layout in proportion at every scale.
 constexpr int kSmallestRenderedPixels = 10;
-constexpr float kShadowDrop = 0.06f;  // of the line height
 // A plate reaches this far past the text, as shares of the first line's height: wide enough
 // at the ends for its round caps, close above and below.
 constexpr float kPlateSidePadding = 0.45f;
@@ -39,16 +38,31 @@ float TextPainter::LocalUnitsPerRenderedPixel(float fontSize) const {
     return shrink / renderer_.PixelScale();
 }
 
+TextInk TextPainter::InkOf(Color color) const {
+    TextInk ink;
+    ink.color = renderer_.Ink(color);
+    if (shadow_.a > 0.0f) {
+        ink.shadow = renderer_.Ink(WithAlpha(shadow_, shadow_.a * color.a));
+    }
+    return ink;
+}
+
 bool TextPainter::AddPiece(std::string_view text, const TextStyle& style, float spaceBefore) {
     if (style.fontSize * renderer_.PixelScale() < kSmallestReadablePixels) {
         return false;
     }
-    const TextCache::Text* rendered = cache_.Get(text, PixelSize(style.fontSize), style.bold);
+    const int size = PixelSize(style.fontSize);
+    const TextCache::Text* rendered = cache_.Inked(text, size, style.bold, InkOf(style.color));
+    const bool inked = rendered != nullptr;
+    if (!inked) {
+        rendered = cache_.Get(text, size, style.bold);
+    }
     if (rendered == nullptr) {
         return false;
     }
     const float unit = LocalUnitsPerRenderedPixel(style.fontSize);
-    pieces_.push_back({rendered, style.color, static_cast<float>(rendered->width) * unit,
+    pieces_.push_back({*rendered, true, inked, style.color,
+                       static_cast<float>(rendered->width) * unit,
                        static_cast<float>(rendered->height) * unit,
                        static_cast<float>(rendered->ascent) * unit, spaceBefore});
     return true;
@@ -94,7 +108,7 @@ void TextPainter::BreakIntoLines(float maxWidth) {
     };
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         Piece& piece = pieces_[i];
-        if (piece.text == nullptr) {
+        if (!piece.present) {
             finish(i);
             line.first = i + 1;
             continue;
@@ -117,6 +131,7 @@ void TextPainter::BreakIntoLines(float maxWidth) {
 void TextPainter::DrawRuns(std::span<const TextRun> runs, UiRect rect, HorizontalAlign horizontal,
                            VerticalAlign vertical, Color shadow, Color plate) {
     pieces_.clear();
+    shadow_ = shadow;
     bool hasBreak = false;
     float width = 0.0f;
     for (const TextRun& run : runs) {
@@ -210,29 +225,41 @@ void TextPainter::DrawLines(UiRect rect, HorizontalAlign horizontal, VerticalAli
         const float baseline = y + line.ascent * squeeze;
         for (std::size_t i = line.first; i < line.first + line.count; ++i) {
             const Piece& piece = pieces_[i];
-            if (piece.text == nullptr) {
+            if (!piece.present) {
                 continue;
             }
             x += piece.spaceBefore * squeeze;
-            const UiRect dest{x, baseline - piece.ascent * squeeze, piece.width * squeeze,
-                              piece.height * squeeze};
-            if (shadow.a > 0.0f) {
-                const float drop =
-                    std::max(dest.height * kShadowDrop, 1.0f / renderer_.PixelScale());
-                renderer_.DrawTexture(piece.text->texture,
-                                      {dest.x, dest.y + drop, dest.width, dest.height},
-                                      WithAlpha(shadow, shadow.a * piece.color.a));
-            }
-            renderer_.DrawTexture(piece.text->texture, dest, piece.color);
+            DrawPiece(piece,
+                      {x, baseline - piece.ascent * squeeze, piece.width * squeeze,
+                       piece.height * squeeze},
+                      shadow);
             x += piece.width * squeeze;
         }
         y += line.height * squeeze;
     }
 }
 
+void TextPainter::DrawPiece(const Piece& piece, UiRect dest, Color shadow) {
+    const float localPerPixel = dest.height / static_cast<float>(std::max(piece.text.height, 1));
+    if (piece.inked) {
+        const float drop = static_cast<float>(piece.text.drop) * localPerPixel;
+        renderer_.DrawPicture(piece.text.texture, {dest.x, dest.y, dest.width, dest.height + drop},
+                              false, true);
+        return;
+    }
+    if (shadow.a > 0.0f) {
+        const float drop =
+            static_cast<float>(TextCache::ShadowDrop(piece.text.height)) * localPerPixel;
+        renderer_.DrawTexture(piece.text.texture, {dest.x, dest.y + drop, dest.width, dest.height},
+                              WithAlpha(shadow, shadow.a * piece.color.a));
+    }
+    renderer_.DrawTexture(piece.text.texture, dest, piece.color);
+}
+
 void TextPainter::DrawCentered(std::string_view text, UiVector center, float fontSize, Color color,
                                bool bold, Color shadow, HorizontalAlign horizontal) {
     pieces_.clear();
+    shadow_ = shadow;
     if (!AddPiece(text, {bold, color, fontSize}, 0.0f)) {
         return;
     }

@@ -33,7 +33,10 @@ class TextPainter {
 
   private:
     struct Piece {
-        const TextCache::Text* text = nullptr;
+        // A copy: the cache may let its entry go while the label is laid out.
+        TextCache::Text text;
+        bool present = false;
+        bool inked = false;  // the colour and shadow are in the texture
         Color color;
         float width = 0.0f;   // local units
         float height = 0.0f;  // local units
@@ -50,7 +53,9 @@ class TextPainter {
 
     int PixelSize(float fontSize) const;
     float LocalUnitsPerRenderedPixel(float fontSize) const;
+    TextInk InkOf(Color color) const;
     bool AddPiece(std::string_view text, const TextStyle& style, float spaceBefore);
+    void DrawPiece(const Piece& piece, UiRect dest, Color shadow);
     void AddWords(const TextRun& run, bool& spaceCarried);
     void BreakIntoLines(float maxWidth);
     void DrawLines(UiRect rect, HorizontalAlign horizontal, VerticalAlign vertical, Color shadow,
@@ -61,6 +66,7 @@ class TextPainter {
     TextCache& cache_;
     std::vector<Piece> pieces_;
     std::vector<Line> lines_;
+    Color shadow_;  // of the text being laid out
 };
 
 }  // namespace platform

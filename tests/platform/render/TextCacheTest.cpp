@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/OffscreenTarget.h"
 
@@ -65,6 +69,79 @@ TEST_F(TextCacheTest, NeverFailsHardOnOddText) {
     const TextCache::Text* huge = cache->Get("X", 100000, false);
     ASSERT_NE(huge, nullptr);
     EXPECT_LE(huge->height, TextCache::kMaximumPixelSize * 2);
+}
+
+// The inked texture, copied once, leaves what the white one left tinted twice: the shadow a
+// few rows down, then the text over it.
+TEST(TextInkTest, InkedTextLooksLikeTheTintedCopiesItReplaces) {
+    constexpr int kWidth = 160;
+    constexpr int kHeight = 60;
+    const TextInk ink{{250, 210, 40, 255}, {0, 0, 12, 102}};
+    const auto draw = [&](bool inked, std::vector<std::uint8_t>& pixels) {
+        std::string error;
+        auto target = OffscreenTarget::Create(kWidth, kHeight, error);
+        ASSERT_NE(target, nullptr) << error;
+        auto cache = TextCache::Create(target->renderer(), error);
+        ASSERT_NE(cache, nullptr) << error;
+        SDL_Renderer* renderer = target->renderer();
+        SDL_SetRenderDrawColor(renderer, 40, 120, 200, 255);
+        SDL_RenderClear(renderer);
+        if (inked) {
+            const TextCache::Text* text = cache->Inked("Best 987", 36, true, ink);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->drop, TextCache::ShadowDrop(text->height));
+            const SDL_Rect dest{4, 4, text->width, text->height + text->drop};
+            ASSERT_EQ(SDL_RenderCopy(renderer, text->texture, nullptr, &dest), 0);
+        } else {
+            const TextCache::Text* text = cache->Get("Best 987", 36, true);
+            ASSERT_NE(text, nullptr);
+            const int drop = TextCache::ShadowDrop(text->height);
+            const SDL_Rect shadow{4, 4 + drop, text->width, text->height};
+            SDL_SetTextureColorMod(text->texture, ink.shadow.r, ink.shadow.g, ink.shadow.b);
+            SDL_SetTextureAlphaMod(text->texture, ink.shadow.a);
+            ASSERT_EQ(SDL_RenderCopy(renderer, text->texture, nullptr, &shadow), 0);
+            const SDL_Rect dest{4, 4, text->width, text->height};
+            SDL_SetTextureColorMod(text->texture, ink.color.r, ink.color.g, ink.color.b);
+            SDL_SetTextureAlphaMod(text->texture, ink.color.a);
+            ASSERT_EQ(SDL_RenderCopy(renderer, text->texture, nullptr, &dest), 0);
+        }
+        ASSERT_TRUE(target->ReadPixels(pixels, error)) << error;
+    };
+    std::vector<std::uint8_t> tinted;
+    std::vector<std::uint8_t> inked;
+    draw(false, tinted);
+    draw(true, inked);
+    ASSERT_EQ(tinted.size(), inked.size());
+    int worst = 0;
+    std::size_t inkedPixels = 0;
+    for (std::size_t i = 0; i < tinted.size(); ++i) {
+        worst = std::max(worst, std::abs(int{tinted[i]} - int{inked[i]}));
+        inkedPixels += i % 4 == 0 && inked[i] > 200 ? 1 : 0;  // the yellow glyphs
+    }
+    EXPECT_LE(worst, 3);
+    EXPECT_GT(inkedPixels, 100u);
+}
+
+TEST_F(TextCacheTest, InksEachColourOnceAndLeavesAnInkThatKeepsChangingToTheTint) {
+    const TextInk red{{255, 0, 0, 255}, {}};
+    const TextInk blue{{0, 0, 255, 255}, {}};
+    const TextCache::Text* first = cache->Inked("12", 20, false, red);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache->Inked("12", 20, false, red), first);
+    EXPECT_EQ(cache->renderCount(), 1u);
+    cache->EndFrame();
+
+    // A pulse: a new colour every frame.
+    int inkedFrames = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        inkedFrames += cache->Inked("12", 20, false, frame % 2 == 0 ? blue : red) != nullptr;
+        cache->EndFrame();
+    }
+    EXPECT_LT(inkedFrames, TextCache::kInkChurnFrames);
+    // Once it holds a colour for a frame it is inked again.
+    cache->Inked("12", 20, false, red);
+    cache->EndFrame();
+    EXPECT_NE(cache->Inked("12", 20, false, red), nullptr);
 }
 
 TEST(TextCacheFontsTest, NamesTheMissingFontAndItsPackage) {
