@@ -60,11 +60,9 @@ void Renderer2D::BeginFrame(const Viewport& viewport, Color barColor) {
     if (SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND) != 0) {
         Fail("SDL_SetRenderDrawBlendMode");
     }
-    const SDL_Color bars = Filtered(barColor);
-    if (SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255) != 0 ||
-        SDL_RenderClear(renderer_) != 0) {
-        Fail("SDL_RenderClear");
-    }
+    barColor_ = Filtered(barColor);
+    barColor_.a = 255;
+    clearPending_ = true;
     const PixelRect area = viewport.area();
     screenClip_ = {area.x, area.y, area.width, area.height};
     ApplyClip(screenClip_);
@@ -72,11 +70,63 @@ void Renderer2D::BeginFrame(const Viewport& viewport, Color barColor) {
 
 bool Renderer2D::EndFrame(std::string& error) {
     Flush();
+    ClearIfPending();
     if (!error_.empty()) {
         error = error_;
         return false;
     }
     return true;
+}
+
+void Renderer2D::ClearIfPending() {
+    if (!clearPending_ || picture_.active) {
+        return;
+    }
+    clearPending_ = false;
+    if (SDL_SetRenderDrawColor(renderer_, barColor_.r, barColor_.g, barColor_.b, 255) != 0 ||
+        SDL_RenderClear(renderer_) != 0) {
+        Fail("SDL_RenderClear");
+    }
+}
+
+bool Renderer2D::CoversTheScreen(const SDL_Rect& target) const {
+    return clearPending_ && !picture_.active && activeClip_.x == screenClip_.x &&
+           activeClip_.y == screenClip_.y && activeClip_.w == screenClip_.w &&
+           activeClip_.h == screenClip_.h && target.x <= screenClip_.x &&
+           target.y <= screenClip_.y && target.x + target.w >= screenClip_.x + screenClip_.w &&
+           target.y + target.h >= screenClip_.y + screenClip_.h;
+}
+
+void Renderer2D::ClearBarsOnly() {
+    clearPending_ = false;
+    const int width = viewport_.outputWidth();
+    const int height = viewport_.outputHeight();
+    const SDL_Rect& area = screenClip_;
+    const std::array<SDL_Rect, 4> bars{
+        SDL_Rect{0, 0, width, area.y},
+        SDL_Rect{0, area.y + area.h, width, height - area.y - area.h},
+        SDL_Rect{0, area.y, area.x, area.h},
+        SDL_Rect{area.x + area.w, area.y, width - area.x - area.w, area.h},
+    };
+    const bool anyBar = std::any_of(bars.begin(), bars.end(),
+                                    [](const SDL_Rect& bar) { return bar.w > 0 && bar.h > 0; });
+    if (!anyBar) {
+        return;
+    }
+    if (SDL_RenderSetClipRect(renderer_, nullptr) != 0 ||
+        SDL_SetRenderDrawColor(renderer_, barColor_.r, barColor_.g, barColor_.b, 255) != 0 ||
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE) != 0) {
+        Fail("SDL_SetRenderDrawColor");
+    }
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0 && SDL_RenderFillRect(renderer_, &bar) != 0) {
+            Fail("SDL_RenderFillRect");
+        }
+    }
+    if (SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND) != 0) {
+        Fail("SDL_SetRenderDrawBlendMode");
+    }
+    ApplyClip(activeClip_);
 }
 
 void Renderer2D::Save() {
@@ -263,6 +313,7 @@ void Renderer2D::Flush() {
         vertices_.clear();
         return;
     }
+    ClearIfPending();
     if (SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
                            static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size())) != 0) {
@@ -678,6 +729,7 @@ bool Renderer2D::IsUnturned() const {
 void Renderer2D::CopyTexture(SDL_Texture* texture, UiRect dest, SDL_Color shade,
                              SDL_BlendMode blend) {
     Flush();
+    ClearIfPending();
     const UiVector topLeft = transform_.Apply(dest.position());
     const SDL_FRect target{topLeft.x, topLeft.y, dest.width * transform_.a,
                            dest.height * transform_.d};
@@ -691,6 +743,11 @@ void Renderer2D::CopyTexture(SDL_Texture* texture, UiRect dest, SDL_Color shade,
 void Renderer2D::CopyTexture(SDL_Texture* texture, const SDL_Rect& target, SDL_Color shade,
                              SDL_BlendMode blend) {
     Flush();
+    if (blend == SDL_BLENDMODE_NONE && shade.a == 255 && CoversTheScreen(target)) {
+        ClearBarsOnly();
+    } else {
+        ClearIfPending();
+    }
     if (!ShadeTexture(texture, shade, blend) ||
         SDL_RenderCopy(renderer_, texture, nullptr, &target) != 0) {
         Fail("SDL_RenderCopy");

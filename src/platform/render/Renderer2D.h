@@ -63,7 +63,9 @@ class Renderer2D {
 
     SDL_Renderer* sdl() const { return renderer_; }
 
-    // Clears the whole output to the bars' colour and maps the reference screen onto it.
+    // Clears the whole output to the bars' colour and maps the reference screen onto it. The
+    // clearing waits for the first drawing: when that is an opaque picture over the whole
+    // reference screen (a map's background), only the bars are cleared.
     void BeginFrame(const Viewport& viewport, Color barColor);
     // Sends what is still batched; false (and why) if any SDL call of the frame failed.
     bool EndFrame(std::string& error);
@@ -190,6 +192,11 @@ class Renderer2D {
     int AddVertex(UiVector outputPoint, SDL_Color color, SDL_FPoint uv = {0.0f, 0.0f});
     void AddTriangle(int a, int b, int c);
     void ApplyClip(const SDL_Rect& rect);
+    // The frame's clearing, before the first thing drawn on the screen.
+    void ClearIfPending();
+    // A copy of `target` is about to cover the whole reference screen: clears the bars only.
+    void ClearBarsOnly();
+    bool CoversTheScreen(const SDL_Rect& target) const;
     void Fail(const std::string& what);
 
     SDL_Renderer* renderer_;
@@ -199,6 +206,8 @@ class Renderer2D {
     std::vector<State> stack_;
     SDL_Rect screenClip_{};
     SDL_Rect activeClip_{};
+    bool clearPending_ = false;
+    SDL_Color barColor_{};
     PictureState picture_;
 
     std::vector<SDL_Vertex> vertices_;

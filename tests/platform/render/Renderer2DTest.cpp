@@ -60,6 +60,45 @@ TEST_F(Renderer2DTest, DrawsOnlyInsideTheReferenceScreen) {
     EXPECT_EQ(At(47, 1).r, 255);
 }
 
+// The frame is cleared before its first drawing; a first drawing that is an opaque picture of
+// the whole reference screen leaves only the bars to clear. Nothing of the last frame stays.
+TEST_F(Renderer2DTest, ClearsWhatTheFirstDrawingDoesNotCover) {
+    SDL_Renderer* sdl = target->renderer();
+    const auto leaveLastFrame = [&] {
+        ASSERT_EQ(SDL_RenderSetClipRect(sdl, nullptr), 0);
+        ASSERT_EQ(SDL_SetRenderDrawColor(sdl, 255, 0, 0, 255), 0);
+        ASSERT_EQ(SDL_RenderClear(sdl), 0);
+    };
+    SDL_Texture* backdrop =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 108, 192);
+    ASSERT_NE(backdrop, nullptr) << SDL_GetError();
+    const std::vector<std::uint32_t> green(108 * 192, 0xFF00FF00u);  // RGBA32: A B G R
+    ASSERT_EQ(SDL_UpdateTexture(backdrop, nullptr, green.data(), 108 * 4), 0);
+    const Color blue{0.0f, 0.0f, 1.0f, 1.0f};
+
+    for (const bool covered : {true, false}) {
+        SCOPED_TRACE(covered ? "an opaque backdrop" : "a small shape");
+        leaveLastFrame();
+        renderer->BeginFrame(Viewport(kWidth, kHeight), blue);
+        if (covered) {
+            renderer->DrawPicture(backdrop, {0.0f, 0.0f, kReferenceWidth, kReferenceHeight}, true);
+        }
+        renderer->FillRect({500.0f, 900.0f, 80.0f, 80.0f}, Color{1.0f, 1.0f, 1.0f, 1.0f});
+        Finish();
+        for (const int x : {0, 20, 45, 155, 180, 199}) {
+            EXPECT_EQ(At(x, 96).b, 255) << "bar at x " << x;
+            EXPECT_EQ(At(x, 96).r, 0) << "bar at x " << x;
+        }
+        for (const int y : {0, 60, 191}) {
+            const Pixel inside = At(100, y);
+            EXPECT_EQ(inside.r, 0) << "screen at y " << y;
+            EXPECT_EQ(inside.g, covered ? 255 : 0) << "screen at y " << y;
+        }
+        EXPECT_EQ(At(100, 94).r, 255);  // the shape, over whatever is under it
+    }
+    SDL_DestroyTexture(backdrop);
+}
+
 TEST_F(Renderer2DTest, ShadesGradientsAndSoftensEdges) {
     renderer->FillRectGradient({0.0f, 0.0f, 1080.0f, 1920.0f}, Color{1, 0, 0, 1},
                                Color{0, 0, 1, 1});
