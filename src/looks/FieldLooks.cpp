@@ -50,14 +50,28 @@ void PaintBlock(Renderer2D& r, const Paint& paint) {
                       side * 0.015f, Color{1, 1, 1, 0.45f});
 }
 
-// The hit flash of "DamagedAnim", over the kept picture of the block.
-void PaintBlockFlash(Renderer2D& r, const Paint& paint) {
-    if (paint.flash <= 0.0f) {
-        return;
-    }
+// The white face of a hit flash at the strength paint.value.
+void PaintFlashFace(Renderer2D& r, const Paint& paint) {
     const UiRect box = paint.bounds();
     r.FillRoundedRect(box, std::min(box.width, box.height) * 0.17f,
-                      Color{1, 1, 1, paint.flash * 0.85f});
+                      Color{1, 1, 1, paint.value * 0.85f});
+}
+
+// A flash fades in this many steps, each a kept picture.
+constexpr int kFlashSteps = 16;
+
+// The hit flash of "DamagedAnim", over the kept picture of the block.
+void PaintBlockFlash(Renderer2D& r, const Paint& paint) {
+    static const platform::Look kFlash{PaintFlashFace, {}};
+    Paint face;
+    face.key = "block.flash";
+    face.size = paint.size;
+    face.world = paint.world;
+    face.value = Stepped(paint.flash, kFlashSteps);
+    if (face.value <= 0.0f) {
+        return;
+    }
+    DrawKept(r, paint.pictures, kFlash, face);
 }
 
 // ---- balls ----
@@ -352,30 +366,86 @@ void PaintWall(Renderer2D& r, const Paint& paint) {
 
 // The losing line; "laser.danger" while a block is one rise from it: a slow, strong red pulse
 // and a taller glow.
+// The laser's glow band reaches this far across the beam.
+float LaserGlowHeight(UiRect beam, bool danger) {
+    return std::max(beam.height * (danger ? 12.0f : 7.0f), 28.0f);
+}
+
+constexpr std::string_view kLaserBeam = "laser.beam";
+constexpr std::string_view kDangerBeam = "laser.beam.danger";
+const Color kLaserRed = FromHex(0xFF2E5B);
+
+// The beam and its glow band, at the flicker paint.value.
+void PaintLaserBeam(Renderer2D& r, const Paint& paint) {
+    const UiRect box = paint.bounds();
+    const float glowHeight = LaserGlowHeight(box, paint.key == kDangerBeam);
+    const float flicker = paint.value;
+    r.FillRectGradient({box.x, -glowHeight * 0.5f, box.width, glowHeight * 0.5f},
+                       WithAlpha(kLaserRed, 0.0f), WithAlpha(kLaserRed, 0.32f * flicker));
+    r.FillRectGradient({box.x, 0.0f, box.width, glowHeight * 0.5f},
+                       WithAlpha(kLaserRed, 0.32f * flicker), WithAlpha(kLaserRed, 0.0f));
+    r.FillRect({box.x, -box.height * 0.5f, box.width, box.height}, WithAlpha(kLaserRed, 0.95f));
+    r.FillRect({box.x, -box.height * 0.18f, box.width, box.height * 0.36f},
+               Color{1.0f, 0.85f, 0.9f, 0.95f});
+}
+
+// A pulse running along the beam: a soft light as wide as the picture.
+void PaintLaserPulse(Renderer2D& r, const Paint& paint) {
+    r.Glow({0.0f, 0.0f}, paint.size.x * 0.5f, Color{1.0f, 0.7f, 0.8f, 0.5f});
+}
+
+// An emitter at an end of the beam; the picture is as wide as its light.
+void PaintLaserEmitter(Renderer2D& r, const Paint& paint) {
+    const float glowHeight = paint.size.x / 1.8f;
+    r.Glow({0.0f, 0.0f}, glowHeight * 0.9f, WithAlpha(kLaserRed, 0.6f));
+    r.FillCircle({0.0f, 0.0f}, glowHeight * 0.22f, Darken(kLaserRed, 0.3f));
+    r.FillCircle({0.0f, 0.0f}, glowHeight * 0.13f, Color{1.0f, 0.9f, 0.92f, 1.0f});
+}
+
+// The flicker changes in steps of this much, each step a kept picture of the beam.
+constexpr float kFlickerStep = 0.05f;
+
+// The beam flickers and pulses run along it, drawn from kept pictures of its parts.
 void PaintLaser(Renderer2D& r, const Paint& paint) {
     const UiRect box = paint.bounds();
-    const Color red = FromHex(0xFF2E5B);
     const bool danger = paint.key == "laser.danger";
     const float flicker =
         danger ? 0.6f + 1.4f * Pulse(paint.time, 0.9f) : 0.75f + 0.25f * Pulse(paint.time, 0.35f);
-    const float glowHeight = std::max(box.height * (danger ? 12.0f : 7.0f), 28.0f);
-    r.FillRectGradient({box.x, -glowHeight * 0.5f, box.width, glowHeight * 0.5f},
-                       WithAlpha(red, 0.0f), WithAlpha(red, 0.32f * flicker));
-    r.FillRectGradient({box.x, 0.0f, box.width, glowHeight * 0.5f}, WithAlpha(red, 0.32f * flicker),
-                       WithAlpha(red, 0.0f));
-    r.FillRect({box.x, -box.height * 0.5f, box.width, box.height}, WithAlpha(red, 0.95f));
-    r.FillRect({box.x, -box.height * 0.18f, box.width, box.height * 0.36f},
-               Color{1.0f, 0.85f, 0.9f, 0.95f});
+    const float glowHeight = LaserGlowHeight(box, danger);
+
+    Paint beam;
+    beam.key = danger ? kDangerBeam : kLaserBeam;
+    beam.size = paint.size;
+    beam.world = paint.world;
+    beam.value = std::round(flicker / kFlickerStep) * kFlickerStep;
+    platform::Look beamLook{PaintLaserBeam, {}};
+    // The glow band reaches beyond the beam's own height.
+    beamLook.bleed = glowHeight * 0.5f / std::max(std::min(box.width, box.height), 1e-3f);
+    DrawKept(r, paint.pictures, beamLook, beam);
+
     // Pulses run along the beam from both emitters.
+    static const platform::Look kPulse{PaintLaserPulse, {}};
+    Paint pulse;
+    pulse.key = "laser.pulse";
+    pulse.size = {glowHeight * 0.9f, glowHeight * 0.9f};
+    pulse.world = paint.world;
     for (int i = 0; i < 6; ++i) {
         const float phase = static_cast<float>(std::fmod(paint.time * 0.45 + i / 6.0, 1.0));
-        const float x = box.x + box.width * phase;
-        r.Glow({x, 0.0f}, glowHeight * 0.45f, Color{1.0f, 0.7f, 0.8f, 0.5f});
+        r.Save();
+        r.Translate({box.x + box.width * phase, 0.0f});
+        DrawKept(r, paint.pictures, kPulse, pulse);
+        r.Restore();
     }
+    static const platform::Look kEmitter{PaintLaserEmitter, {}};
+    Paint emitter;
+    emitter.key = "laser.emitter";
+    emitter.size = {glowHeight * 1.8f, glowHeight * 1.8f};
+    emitter.world = paint.world;
     for (const float x : {box.left(), box.right()}) {
-        r.Glow({x, 0.0f}, glowHeight * 0.9f, WithAlpha(red, 0.6f));
-        r.FillCircle({x, 0.0f}, glowHeight * 0.22f, Darken(red, 0.3f));
-        r.FillCircle({x, 0.0f}, glowHeight * 0.13f, Color{1.0f, 0.9f, 0.92f, 1.0f});
+        r.Save();
+        r.Translate({x, 0.0f});
+        DrawKept(r, paint.pictures, kEmitter, emitter);
+        r.Restore();
     }
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/render/PictureCache.h"
+
 namespace skyvolley::looks {
 
 namespace {
@@ -127,6 +129,20 @@ void FillStar(Renderer2D& r, UiVector center, float outer, float inner, int poin
 void Sparkle(Renderer2D& r, UiVector center, float size, Color color) {
     r.Glow(center, size * 1.2f, platform::WithAlpha(color, color.a * 0.45f));
     FillStar(r, center, size, size * 0.18f, 4, color);
+}
+
+void DrawKept(Renderer2D& r, platform::PictureCache* pictures, const platform::Look& look,
+              const platform::Paint& part) {
+    if (pictures != nullptr) {
+        pictures->Draw(r, look, part);
+    } else if (look.still) {
+        look.still(r, part);
+    }
+}
+
+float Stepped(float value, int steps) {
+    const float levels = static_cast<float>(std::max(steps, 1));
+    return std::round(std::clamp(value, 0.0f, 1.0f) * levels) / levels;
 }
 
 float Pulse(double time, float periodSeconds, float phase) {

@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "platform/Color.h"
+#include "platform/render/PainterRegistry.h"
 #include "platform/render/Renderer2D.h"
+
+namespace platform {
+class PictureCache;
+}
 #include "platform/ui/UiGeometry.h"
 
 // Small drawing pieces every look of the game is built from: soft shadows, bevelled tiles,
@@ -60,6 +65,16 @@ void Sparkle(Renderer2D& r, UiVector center, float size, Color color);
 
 // A slow 0..1 wave for idle motion (breathing glows and the like).
 float Pulse(double time, float periodSeconds, float phase = 0.0f);
+
+// A part of a live look drawn from a kept picture of its own (painted once per state of `part`,
+// then copied), or painted directly without a picture cache (a live part's paint.pictures when
+// it is drawn through one). Shapes drawn afresh every frame cost the software renderer per
+// triangle; a copy is far cheaper.
+void DrawKept(Renderer2D& r, platform::PictureCache* pictures, const platform::Look& look,
+              const platform::Paint& part);
+// A value in 0..1 rounded to one of `steps` + 1 levels, so that a part kept as pictures needs
+// only that many.
+float Stepped(float value, int steps);
 
 // Hue (degrees), saturation and value to a colour, for families of looks keyed by a hash.
 Color FromHsv(float hueDegrees, float saturation, float value, float alpha = 1.0f);

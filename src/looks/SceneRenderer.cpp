@@ -210,7 +210,7 @@ void SceneRenderer::DrawLight(GameScene& scene) {
 void SceneRenderer::DrawGuide(GameScene& scene) {
     if (const std::optional<TrajectoryPath> path = ShownAimingGuide(scene)) {
         DrawTrajectory(renderer_, CameraOf(scene), *path, scene.content().field.ballRadius,
-                       scene.scene().time().unscaledTime());
+                       scene.scene().time().unscaledTime(), &pictures_);
     }
 }
 

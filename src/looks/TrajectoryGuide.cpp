@@ -4,8 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "looks/LookKit.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/PainterRegistry.h"
 #include "platform/render/Renderer2D.h"
 
 namespace skyvolley {
@@ -20,6 +22,12 @@ constexpr float kDotSpacing = 0.34f;
 constexpr float kDotRadiusNear = 7.5f;
 constexpr float kDotRadiusFar = 4.0f;
 constexpr float kMarchSpeed = 0.5f;  // units per second the dots drift along the path
+// Dots change size and fade along the path in this many steps, each a kept picture.
+constexpr int kDotSteps = 24;
+// The dot's shadow falls this far below it (reference pixels).
+constexpr float kDotShadowDrop = 2.0f;
+// The ghost ball's light reaches this many ball radii.
+constexpr float kGhostGlowRadii = 3.0f;
 // A step shorter than this (a ball at rest) is not worth a cast.
 constexpr float kSmallestSegment = 1e-5f;
 // Float noise must not put a frame's cap one step late.
@@ -46,6 +54,37 @@ platform::RaycastResult FirstTouchInStep(const platform::PhysicsWorld& physics, 
     }
     platform::RaycastResult touch = physics.CircleCast(from, radius, heading, distance, filter);
     return touch;
+}
+
+float DotAlpha(float t) {
+    return 0.95f * (1.0f - 0.85f * t * t) * (1.0f - 0.15f * t);
+}
+
+// A dot and its shadow; paint.value is how far along the path it is (0 to 1).
+void PaintDot(platform::Renderer2D& r, const platform::Paint& paint) {
+    const float radius = paint.size.x * 0.5f;
+    const float alpha = DotAlpha(paint.value);
+    r.FillCircle({0.0f, kDotShadowDrop}, radius, Color{0.0f, 0.0f, 0.1f, alpha * 0.35f});
+    r.FillCircle({0.0f, 0.0f}, radius, Color{1.0f, 1.0f, 1.0f, alpha});
+}
+
+// The ghost ball where the ball would first hit.
+void PaintGhostBall(platform::Renderer2D& r, const platform::Paint& paint) {
+    const float radius = paint.size.x * 0.5f / kGhostGlowRadii;
+    r.Glow({0.0f, 0.0f}, radius * kGhostGlowRadii, Color{1.0f, 1.0f, 1.0f, 0.35f});
+    r.FillRing({0.0f, 0.0f}, radius * 0.75f, radius * 1.05f, Color{1.0f, 1.0f, 1.0f, 0.85f});
+}
+
+// The smallest dot's shadow stays inside its picture.
+const platform::Look kDot{PaintDot, {}, (kDotShadowDrop + 1.0f) / (2.0f * kDotRadiusFar)};
+const platform::Look kGhostBall{PaintGhostBall, {}};
+
+void DrawKeptAt(platform::Renderer2D& renderer, platform::PictureCache* pictures,
+                const platform::Look& look, platform::UiVector at, const platform::Paint& part) {
+    renderer.Save();
+    renderer.Translate(at);
+    looks::DrawKept(renderer, pictures, look, part);
+    renderer.Restore();
 }
 
 }  // namespace
@@ -99,7 +138,8 @@ TrajectoryPath TraceTrajectory(const platform::PhysicsWorld& physics,
 }
 
 void DrawTrajectory(platform::Renderer2D& renderer, const platform::Camera& camera,
-                    const TrajectoryPath& path, float ballRadius, double time) {
+                    const TrajectoryPath& path, float ballRadius, double time,
+                    platform::PictureCache* pictures) {
     if (path.points.size() < 2 || path.length <= 0.0f) {
         return;
     }
@@ -113,22 +153,23 @@ void DrawTrajectory(platform::Renderer2D& renderer, const platform::Camera& came
         while (nextDot <= travelled + segment) {
             const float share = segment > 0.0f ? (nextDot - travelled) / segment : 0.0f;
             const Vector3 at = from + (to - from) * share;
-            const float t = std::clamp(nextDot / path.length, 0.0f, 1.0f);
+            const float t = looks::Stepped(nextDot / path.length, kDotSteps);
             const float radius = kDotRadiusNear + (kDotRadiusFar - kDotRadiusNear) * t;
-            const float alpha = 0.95f * (1.0f - 0.85f * t * t) * (1.0f - 0.15f * t);
-            const platform::UiVector screen = camera.WorldToScreen(at);
-            renderer.FillCircle({screen.x, screen.y + 2.0f}, radius,
-                                Color{0.0f, 0.0f, 0.1f, alpha * 0.35f});
-            renderer.FillCircle(screen, radius, Color{1.0f, 1.0f, 1.0f, alpha});
+            platform::Paint dot;
+            dot.key = "guide.dot";
+            dot.size = {2.0f * radius, 2.0f * radius};
+            dot.value = t;
+            DrawKeptAt(renderer, pictures, kDot, camera.WorldToScreen(at), dot);
             nextDot += kDotSpacing;
         }
         travelled += segment;
     }
     if (path.hit) {
-        const platform::UiVector screen = camera.WorldToScreen(path.hitCenter);
-        const float radius = camera.ToPixels(ballRadius);
-        renderer.Glow(screen, radius * 3.0f, Color{1.0f, 1.0f, 1.0f, 0.35f});
-        renderer.FillRing(screen, radius * 0.75f, radius * 1.05f, Color{1.0f, 1.0f, 1.0f, 0.85f});
+        const float side = 2.0f * kGhostGlowRadii * camera.ToPixels(ballRadius);
+        platform::Paint ghost;
+        ghost.key = "guide.ghostBall";
+        ghost.size = {side, side};
+        DrawKeptAt(renderer, pictures, kGhostBall, camera.WorldToScreen(path.hitCenter), ghost);
     }
 }
 

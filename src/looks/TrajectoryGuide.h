@@ -6,6 +6,7 @@
 #include "platform/Vector3.h"
 
 namespace platform {
+class PictureCache;
 class Collider;
 class PhysicsWorld;
 class Renderer2D;
@@ -52,7 +53,9 @@ TrajectoryPath TraceTrajectory(const platform::PhysicsWorld& physics,
 
 // The guide as the player sees it: dots along the path, marching slowly away from the cannon
 // and fading out, and a ghost ball where the ball would first hit.
+// Dots and the ghost ball are kept as pictures in `pictures` (painted afresh without it).
 void DrawTrajectory(platform::Renderer2D& renderer, const platform::Camera& camera,
-                    const TrajectoryPath& path, float ballRadius, double time);
+                    const TrajectoryPath& path, float ballRadius, double time,
+                    platform::PictureCache* pictures = nullptr);
 
 }  // namespace skyvolley

@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class PictureCache;
 class TextPainter;
 
 // What a painter is asked to draw. The renderer's current space is set up so that the picture
@@ -39,6 +40,9 @@ struct Paint {
     float flash = 0.0f;      // a clip's white flash, 0 to 1 (a block's hit), for live parts
     std::uint32_t seed = 0;  // stable per object, for looks with a random pattern
     TextPainter* text = nullptr;  // for painters that letter their picture
+    // For a live part made of kept pictures of its own (a flash, a pulse): set while the live
+    // part is drawn through a picture cache.
+    PictureCache* pictures = nullptr;
 
     UiRect bounds() const { return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}; }
 };

@@ -51,7 +51,9 @@ void PictureCache::Draw(Renderer2D& renderer, const Look& look, const platform::
         DrawStill(renderer, look, paint);
     }
     if (look.live) {
-        look.live(renderer, paint);
+        platform::Paint live = paint;
+        live.pictures = this;
+        look.live(renderer, live);
     }
 }
 
