@@ -87,7 +87,11 @@ int main(int argc, char** argv) try {
         std::fprintf(stderr, "draw-frames: %s\n", error.c_str());
         return 1;
     }
+    std::size_t paintedBefore = 0;
     for (int i = 0; i < kWarmUpFrames + options.frames; ++i) {
+        if (i == kWarmUpFrames) {
+            paintedBefore = renderer->pictureCache().paintCount();
+        }
         field.Frame();
         field.Refill();
         const bool drawn =
@@ -99,8 +103,10 @@ int main(int argc, char** argv) try {
             return 1;
         }
     }
-    std::printf("drew %d frames of %d x %d with %zu balls and %zu blocks\n", options.frames,
-                options.width, height, field.Count("Bullet"), field.Count("Obstacle"));
+    // Pictures painted while counting: a cache that keeps missing shows here.
+    std::printf("drew %d frames of %d x %d with %zu balls and %zu blocks, painting %zu pictures\n",
+                options.frames, options.width, height, field.Count("Bullet"),
+                field.Count("Obstacle"), renderer->pictureCache().paintCount() - paintedBefore);
     return 0;
 } catch (const std::exception& e) {
     std::fprintf(stderr, "draw-frames: %s\n", e.what());

@@ -140,17 +140,61 @@ void PaintBall(Renderer2D& r, const Paint& paint) {
     SpecularGlint(r, {0, 0}, radius, 0.8f);
 }
 
+// The seam turns with the ball in this many steps, each a kept picture.
+constexpr int kSeamTurns = 32;
+
+// The seam's arc, turned by paint.value degrees, in the ball's colour (the tint).
+void PaintBallSeam(Renderer2D& r, const Paint& paint) {
+    const float radius = std::min(paint.size.x, paint.size.y) * 0.5f;
+    r.Save();
+    r.Rotate(paint.value);
+    r.FillRing({0.0f, 0.0f}, radius * 0.52f, radius * 0.68f,
+               WithAlpha(Darken(paint.tint, 0.45f), 0.45f), 200.0f, 340.0f);
+    r.Restore();
+}
+
+// The glint that rolls with the seam: a round light as wide as the picture.
+void PaintBallGlint(Renderer2D& r, const Paint& paint) {
+    r.FillCircle({0.0f, 0.0f}, paint.size.x * 0.5f, Color{1, 1, 1, 0.55f});
+}
+
+// The seam and its glint, rolled across the face with the ball's spin about x and y and turned
+// with its spin about z, copied from kept pictures; and the trail behind the ball.
 void PaintBallMotion(Renderer2D& r, const Paint& paint) {
+    static const platform::Look kSeam{PaintBallSeam, {}, 0.05f};
+    static const platform::Look kGlint{PaintBallGlint, {}, 0.5f};
     const float radius = std::min(paint.size.x, paint.size.y) * 0.5f;
     const Color base = BallColor(paint.key);
     // The renderer has turned the space by the ball's z rotation; the spin about x and y rolls
     // the seam across the face.
     const float roll = std::sin(paint.spin.y * kPi / 180.0f) * radius * 0.35f;
     const float tilt = std::sin(paint.spin.x * kPi / 180.0f) * radius * 0.35f;
-    r.FillRing({roll, tilt}, radius * 0.52f, radius * 0.68f, WithAlpha(Darken(base, 0.45f), 0.45f),
-               200.0f, 340.0f);
-    r.FillCircle({roll * 0.6f - radius * 0.25f, tilt * 0.6f - radius * 0.25f}, radius * 0.2f,
-                 Color{1, 1, 1, 0.55f});
+    const float step = 360.0f / kSeamTurns;
+    const float turn = std::fmod(std::fmod(paint.spin.z, 360.0f) + 360.0f, 360.0f);
+
+    Paint seam;
+    seam.key = "ball.seam";
+    seam.size = paint.size;
+    seam.tint = base;
+    seam.world = paint.world;
+    seam.value = static_cast<float>(std::lround(turn / step) % kSeamTurns) * step;
+    // Each part is placed in the turned space and copied upright, its own turn painted in.
+    r.Save();
+    r.Translate({roll, tilt});
+    r.Rotate(-paint.spin.z);
+    DrawKept(r, paint.pictures, kSeam, seam);
+    r.Restore();
+
+    Paint glint;
+    glint.key = "ball.glint";
+    glint.size = {radius * 0.4f, radius * 0.4f};
+    glint.world = paint.world;
+    r.Save();
+    r.Translate({roll * 0.6f - radius * 0.25f, tilt * 0.6f - radius * 0.25f});
+    r.Rotate(-paint.spin.z);
+    DrawKept(r, paint.pictures, kGlint, glint);
+    r.Restore();
+
     // The trail keeps to the screen: undo the turn for it.
     r.Save();
     r.Rotate(-paint.spin.z);

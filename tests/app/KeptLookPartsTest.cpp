@@ -55,24 +55,22 @@ class KeptLookPartsTest : public ::testing::Test {
         return pixels;
     }
 
-    // The look's still and live parts at the centre of the screen, the live part through the
-    // cache or (keep false) painted afresh.
-    void DrawLook(const Paint& paint, bool keep) {
+    // The look's still and live parts painted afresh; an upright still part keeps to the
+    // screen, as the picture cache keeps it.
+    void DrawAfresh(const Paint& paint) {
         const platform::Look* look = painters.Find(paint.key);
         ASSERT_NE(look, nullptr) << paint.key;
-        renderer->Save();
-        renderer->Translate({540.0f, 700.0f});
-        if (keep) {
-            pictures->Draw(*renderer, *look, paint);
-        } else {
-            if (look->still) {
-                look->still(*renderer, paint);
+        if (look->still) {
+            renderer->Save();
+            if (look->upright) {
+                renderer->Rotate(-paint.spin.z);
             }
-            if (look->live) {
-                look->live(*renderer, paint);
-            }
+            look->still(*renderer, paint);
+            renderer->Restore();
         }
-        renderer->Restore();
+        if (look->live) {
+            look->live(*renderer, paint);
+        }
     }
 
     // The mean channel difference and the share of pixels any channel of which is more than a
@@ -103,29 +101,46 @@ class KeptLookPartsTest : public ::testing::Test {
     platform::PainterRegistry painters;
 };
 
-TEST_F(KeptLookPartsTest, LaserAndBlockFlashLookAsPaintedAfreshAndAreNotPaintedAgain) {
+TEST_F(KeptLookPartsTest, LaserBlockFlashAndBallLookAsPaintedAfreshAndAreNotPaintedAgain) {
     struct Case {
         const char* key;
         platform::UiVector size;
         double time;
         float flash;
+        platform::Vector3 spin;  // a ball's seam rolls and turns with it
     };
-    for (const Case& c : {Case{"laser.red", {960.0f, 8.0f}, 0.2625, 0.0f},
-                          Case{"laser.danger", {960.0f, 8.0f}, 0.225, 0.0f},
-                          Case{"block.band3", {130.0f, 130.0f}, 0.0, 0.6f}}) {
+    for (const Case& c : {Case{"laser.red", {960.0f, 8.0f}, 0.2625, 0.0f, {}},
+                          Case{"laser.danger", {960.0f, 8.0f}, 0.225, 0.0f, {}},
+                          Case{"block.band3", {130.0f, 130.0f}, 0.0, 0.6f, {}},
+                          Case{"ball.ember", {44.0f, 44.0f}, 0.0, 0.0f, {35.0f, -60.0f, 123.0f}}}) {
         SCOPED_TRACE(c.key);
         Paint paint;
         paint.key = c.key;
         paint.size = c.size;
         paint.time = c.time;
         paint.flash = c.flash;
+        paint.spin = c.spin;
+        paint.velocity = {300.0f, -500.0f};
         paint.world = true;
-        const std::vector<std::uint8_t> afresh = Frame([&] { DrawLook(paint, false); });
-        const std::vector<std::uint8_t> kept = Frame([&] { DrawLook(paint, true); });
+        const auto draw = [&](bool keep) {
+            renderer->Save();
+            renderer->Translate({540.0f, 700.0f});
+            renderer->Rotate(c.spin.z);  // the world's drawing turns a look with its object
+            if (keep) {
+                const platform::Look* look = painters.Find(paint.key);
+                ASSERT_NE(look, nullptr);
+                pictures->Draw(*renderer, *look, paint);
+            } else {
+                DrawAfresh(paint);
+            }
+            renderer->Restore();
+        };
+        const std::vector<std::uint8_t> afresh = Frame([&] { draw(false); });
+        const std::vector<std::uint8_t> kept = Frame([&] { draw(true); });
         ExpectAlike(afresh, kept);
         const std::size_t painted = pictures->paintCount();
         EXPECT_GT(painted, 0u);
-        Frame([&] { DrawLook(paint, true); });
+        Frame([&] { draw(true); });
         EXPECT_EQ(pictures->paintCount(), painted);
     }
 }
