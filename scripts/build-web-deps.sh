@@ -38,28 +38,37 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 source_packages=(libsdl2 box2d sqlite3 freetype libsdl2-ttf libsdl2-mixer googletest)
 
 # apt-get source needs deb-src lines; add them for the mirrors already configured for binaries.
+# Writing them into /etc/apt takes root: directly, through sudo, or the user is told what to run.
 ensure_deb_src() {
   if apt-get source --print-uris -qq libsdl2 2>/dev/null | grep -q '\.dsc'; then
     return
   fi
   echo "== Adding deb-src lines for the configured Debian mirrors"
-  local added=/etc/apt/sources.list.d/skyvolley-deb-src.sources
-  local listed=/etc/apt/sources.list.d/skyvolley-deb-src.list
-  : >"$added.new"
+  # Written here first, as whoever runs this; the copy into /etc/apt is the only step as root.
+  local staged="$cache_root/deb-src"
+  mkdir -p "$staged"
+  rm -f "$staged"/skyvolley-deb-src.*
   shopt -s nullglob
   for file in /etc/apt/sources.list.d/*.sources; do
-    [ "$file" = "$added" ] && continue
+    [ "$(basename "$file")" = skyvolley-deb-src.sources ] && continue
     # Only Debian's own stanzas: the binaries of other repositories have no sources we need.
     awk 'BEGIN { RS=""; ORS="\n\n" } /URIs:[^\n]*debian/ && /Types:[^\n]*deb/ {
-           sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$file" >>"$added.new"
+           sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$file" >>"$staged/skyvolley-deb-src.sources"
   done
   shopt -u nullglob
   if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' /etc/apt/sources.list >"$listed.new"
+    sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' /etc/apt/sources.list >"$staged/skyvolley-deb-src.list"
   fi
-  [ -s "$added.new" ] && mv "$added.new" "$added" || rm -f "$added.new"
-  [ -s "$listed.new" ] 2>/dev/null && mv "$listed.new" "$listed" || rm -f "$listed.new"
-  apt-get update -q
+  local lines=() file
+  for file in "$staged"/skyvolley-deb-src.*; do
+    if [ -s "$file" ]; then lines+=("$file"); else rm -f "$file"; fi
+  done
+  if [ ${#lines[@]} -eq 0 ]; then
+    echo "error: no Debian mirror in /etc/apt to take deb-src lines from; add them for your mirror" >&2
+    exit 1
+  fi
+  scripts/as-root.sh sh -c 'install -m 644 "$@" /etc/apt/sources.list.d/ && apt-get update -q' \
+    sh "${lines[@]}"
   if ! apt-get source --print-uris -qq libsdl2 2>/dev/null | grep -q '\.dsc'; then
     echo "error: apt still finds no Debian source packages; add deb-src lines for your mirror" >&2
     exit 1
@@ -71,6 +80,8 @@ source_version() {
   apt-get source --print-uris -qq "$1" | sed -n "s/.* $1_\([^ ]*\)\.dsc .*/\1/p" | head -n 1
 }
 
+cache_root="${SKYVOLLEY_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/skyvolley/web-deps}"
+mkdir -p "$cache_root"
 ensure_deb_src
 
 versions=""
@@ -82,9 +93,7 @@ done
 emcc_version=$(emcc -dumpversion)
 key=$( { printf '%s' "$versions"; echo "emcc=$emcc_version"; cat "$0"; } | sha256sum | cut -c1-16)
 
-cache_root="${SKYVOLLEY_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/skyvolley/web-deps}"
 prefix="$cache_root/$key"
-mkdir -p "$cache_root"
 
 if [ -f "$prefix/.complete" ]; then
   echo "Web dependencies: cached in $prefix"
@@ -214,6 +223,18 @@ build_freetype() {
   step "FreeType"
   local source
   source=$(fetch_source freetype)
+  # The game opens TrueType faces only. FreeType registers just the TrueType driver and what it
+  # needs (the sfnt tables, glyph names, the automatic hinter, the two rasterizers), so the
+  # linker leaves out the Type 1, CFF, CID, PFR, Type 42, FNT, PCF, BDF, SDF and SVG modules:
+  # a quarter of a megabyte of index.wasm.
+  cat >"$source/include/freetype/config/ftmodule.h" <<'EOF'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+EOF
   cmake_for_web "$source" "$work/freetype-build" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   sed -i "s|^prefix=.*|prefix=$prefix|" "$staging/lib/pkgconfig/freetype2.pc"

@@ -34,11 +34,8 @@ prefix=$(limited 3600 "building the web dependencies" scripts/build-web-deps.sh 
 echo "   ready in $(($(date +%s) - started)) s: $prefix"
 
 echo "== Web build"
+scripts/configure-web.sh "$prefix" >/dev/null
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
-unset PKG_CONFIG_PATH
-emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DSKYVOLLEY_WERROR=ON \
-  -DSKYVOLLEY_BENCHMARKS=OFF -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
 limited 3600 "the web build" cmake --build build/web --target skyvolley unit_tests -j "$jobs"
 for file in index.html index.js index.wasm index.data; do
   printf '   %-11s %9d bytes, %9d gzipped\n' "$file" "$(stat -c %s "build/web/$file")" \

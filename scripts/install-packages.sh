@@ -16,11 +16,6 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing missing packages: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "error: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-  sudo_cmd=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# One command as root, so a machine without sudo is told the one thing to run.
+"$(dirname "$0")/as-root.sh" env DEBIAN_FRONTEND=noninteractive sh -c \
+  'apt-get update -q && apt-get install -y -q --no-install-recommends "$@"' sh "${missing[@]}"
