@@ -285,11 +285,7 @@ void GameScene::RequireEveryReference(const platform::Scene& scene) {
     if (unset.empty()) {
         return;
     }
-    std::string names;
-    for (const std::string& name : unset) {
-        names += (names.empty() ? "" : ", ") + name;
-    }
-    throw std::logic_error("GameScene: references left unset: " + names);
+    throw std::logic_error("GameScene: references left unset: " + platform::ListOfNames(unset));
 }
 
 // The aiming pivot: its first child is the cannon catalogue with one object per cannon, its

@@ -1,6 +1,5 @@
 #include "flow/RunKeeper.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "flow/GameManager.h"
@@ -33,15 +32,6 @@ constexpr float kSettleSeconds = ObjectDestroyer::kRoundVoiceDelay + 0.1f;
 
 const Obstacle* BlockOf(const platform::GameObject& root) {
     return root.GetComponentInChildren<Obstacle>();
-}
-
-void SetInteractable(platform::GameObject& object, bool interactable) {
-    auto* button = object.GetComponent<platform::Button>();
-    if (button == nullptr) {
-        throw std::logic_error("RunKeeper: " + object.name() +
-                               " is wired as a button but has none");
-    }
-    button->interactable = interactable;
 }
 
 }  // namespace
@@ -283,7 +273,8 @@ void RunKeeper::RebuildCounters(const SavedRun& run) {
     if (auto* label = badge.GetComponentInChildren<platform::Label>()) {
         label->SetText(std::to_string(run.skill4IsActiveRound));
     }
-    SetInteractable(*gameManager->skill4Button, run.skill4IsActiveRound == 0);
+    platform::ComponentOn<platform::Button>(gameManager->skill4Button).interactable =
+        run.skill4IsActiveRound == 0;
     gameManager->reviveButton->SetActive(!run.reviveUsed);
     audioManager->roundVoiceLastNumber = run.roundVoiceLastNumber;
     audioManager->roundVoiceLast2Number = run.roundVoiceLast2Number;

@@ -33,10 +33,14 @@ void CollectUnset(const GameObject& object, std::vector<std::string>& unset) {
 
 }  // namespace
 
-void ReferenceSlot::UsedUnset() const {
+std::string ReferenceSlot::QualifiedName() const {
     const auto* component = dynamic_cast<const Component*>(&owner_);
     const std::string owner = component != nullptr ? ShortTypeName(*component) : "References";
-    throw std::logic_error(owner + "." + std::string(name_) + " is used but was never set");
+    return owner + "." + std::string(name_);
+}
+
+void ReferenceSlot::UsedUnset() const {
+    throw std::logic_error(QualifiedName() + " is used but was never set");
 }
 
 std::vector<std::string_view> References::Unset() const {
@@ -55,6 +59,14 @@ std::vector<std::string> UnsetReferences(const Scene& scene) {
         CollectUnset(*root, unset);
     }
     return unset;
+}
+
+std::string ListOfNames(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) {
+        list += (list.empty() ? "" : ", ") + name;
+    }
+    return list;
 }
 
 std::vector<std::string> UnsetReferences(const GameObject& tree) {

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+
 namespace platform {
 
-class GameObject;
 class Scene;
 
 class ReferenceSlot;
@@ -53,6 +56,8 @@ class ReferenceSlot {
     ReferenceSlot& operator=(const ReferenceSlot&) = delete;
 
     std::string_view name() const { return name_; }
+    // "GameManager.startPanel": the component's type and the member, for messages.
+    std::string QualifiedName() const;
     bool optional() const { return presence_ == Presence::Optional; }
     virtual bool isSet() const = 0;
 
@@ -135,6 +140,21 @@ class TemplateReference final : public ReferenceSlot {
   private:
     Template template_;
 };
+
+// The component of type C on the object a reference points at. The scene wires such an object
+// for what it carries, so one without it is a wiring fault: a std::logic_error naming the
+// reference, the object and the component it lacks.
+template <class C>
+C& ComponentOn(const Reference<GameObject>& object) {
+    if (C* found = object->template GetComponent<C>()) {
+        return *found;
+    }
+    throw std::logic_error(object.QualifiedName() + " (\"" + object->name() + "\") lacks the " +
+                           ReadableTypeName(typeid(C)) + " it is wired for");
+}
+
+// "A.x, B.y": reference names as one list, for messages.
+std::string ListOfNames(const std::vector<std::string>& names);
 
 // Every unset required reference of the scene's components, as "Type.member", in scene order.
 std::vector<std::string> UnsetReferences(const Scene& scene);

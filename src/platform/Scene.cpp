@@ -131,12 +131,8 @@ void Scene::RequireTemplateReferences(GameObject& root) {
     if (unset.empty()) {
         return;
     }
-    std::string names;
-    for (const std::string& name : unset) {
-        names += (names.empty() ? "" : ", ") + name;
-    }
-    const std::string message =
-        "Instantiate: template \"" + root.name() + "\" left references unset: " + names;
+    const std::string message = "Instantiate: template \"" + root.name() +
+                                "\" left references unset: " + ListOfNames(unset);
     Destroy(root);
     throw std::logic_error(message);
 }

@@ -32,14 +32,8 @@ std::optional<UserModel> Record() {
     return DatabaseHelper::GetUserModel();
 }
 
-// The in-game buttons are wired for their pictures; a button without one is a wiring fault.
 void SetSprite(const platform::Reference<platform::GameObject>& button, const std::string& sprite) {
-    auto* image = button->GetComponent<platform::Image>();
-    if (image == nullptr) {
-        throw std::logic_error("Control." + std::string(button.name()) + " (\"" + button->name() +
-                               "\") has no picture");
-    }
-    image->sprite = sprite;
+    platform::ComponentOn<platform::Image>(button).sprite = sprite;
 }
 
 }  // namespace

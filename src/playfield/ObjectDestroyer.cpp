@@ -1,6 +1,5 @@
 #include "playfield/ObjectDestroyer.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "flow/GameManager.h"
@@ -128,11 +127,7 @@ void ObjectDestroyer::CountDownSkill4() {
     }
     if (SkillManager::Skill4IsActiveRound == 0) {
         game.skill4IsActiveImage->SetActive(false);
-        auto* button = game.skill4Button->GetComponent<platform::Button>();
-        if (button == nullptr) {
-            throw std::logic_error("GameManager.skill4Button has no button");
-        }
-        button->interactable = true;
+        platform::ComponentOn<platform::Button>(game.skill4Button).interactable = true;
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 
 #include "platform/Scene.h"
@@ -64,11 +63,7 @@ void MapManager::ShowMap(int index, const std::vector<MapStep*>& changeSteps) {
     if (index < 0) {
         return;
     }
-    auto* image = backgroundImage->GetComponent<platform::Image>();
-    if (image == nullptr) {
-        throw std::logic_error("MapManager.backgroundImage (\"" + backgroundImage->name() +
-                               "\") has no image to show the map on");
-    }
+    platform::Image* image = &platform::ComponentOn<platform::Image>(backgroundImage);
     const auto slot = static_cast<std::size_t>(index);
     if (slot < mapBackgrounds.size()) {
         image->sprite = mapBackgrounds[slot];

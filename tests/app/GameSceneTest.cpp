@@ -44,6 +44,7 @@
 #include "progression/SkinManager.h"
 #include "services/AdManager.h"
 #include "services/Analytics.h"
+#include "sound/AudioManager.h"
 
 namespace skyvolley {
 namespace {
@@ -260,6 +261,55 @@ TEST_F(GameSceneTest, AReferenceLeftUnsetStopsTheAssemblyNamingIt) {
         EXPECT_STREQ(unset.what(),
                      "GameScene: references left unset: GameManager.highScoreText, "
                      "ScoreManager.gem3Text, SkinManager.readyForBuyCountText, MapStep.image");
+    }
+}
+
+// The components no longer skip a reference that is missing: each row loses one on the running
+// scene (a wiring line gone, or an object wired that lacks what it is wired for, or a single
+// component gone) and the operation that uses it stops with its name, where a skip would have
+// left the start screen's best at 0, a counter unchanged or a sound unplayed.
+TEST_F(GameSceneTest, AnOperationThatMeetsAMissingReferenceStopsNamingIt) {
+    GameScene& scene = Launch();
+    struct Row {
+        std::function<void()> lose;
+        std::function<void()> use;
+        const char* message;
+    };
+    const std::vector<Row> rows{
+        {[&] { scene.gameManager->highScoreText = nullptr; },
+         [&] { scene.gameManager->HighScoreCheck(); },
+         "GameManager.highScoreText is used but was never set"},
+        {[&] { scene.scoreManager->gem3Text = nullptr; },
+         [&] { scene.scoreManager->UpdateTokenText(); },
+         "ScoreManager.gem3Text is used but was never set"},
+        {[&] { scene.skinManager->notEnoughTokensText = nullptr; },
+         [&] { scene.skinManager->NotEnoughtCoin(); },
+         "SkinManager.notEnoughTokensText is used but was never set"},
+        {[&] { scene.control->maxBallCountText = nullptr; },
+         [&] { scene.control->UpdateBallCounterText(); },
+         "Control.maxBallCountText is used but was never set"},
+        {[&] { scene.mapManager->progressText = nullptr; },
+         [&] { scene.mapManager->ArrangeMapSteps(); },
+         "MapManager.progressText is used but was never set"},
+        {[&] { scene.gameManager->settingSliderMusic = scene.gameManager->startPanel; },
+         [&] { scene.gameManager->SettingSliderMusicOnChange(); },
+         R"(GameManager.settingSliderMusic ("StartPanel") lacks the platform::Slider it is wired )"
+         "for"},
+        {[&] { scene.scene().Destroy(scene.audioManager->gameObject()); },
+         [&] {
+             Frames(1);
+             scene.gameManager->RestartButton();
+         },
+         "GameManager: the scene has no skyvolley::AudioManager"},
+    };
+    for (const Row& row : rows) {
+        row.lose();
+        try {
+            row.use();
+            ADD_FAILURE() << row.message << ": went unnoticed";
+        } catch (const std::logic_error& missing) {
+            EXPECT_STREQ(missing.what(), row.message);
+        }
     }
 }
 

@@ -348,11 +348,8 @@ class GameScene {
     void RequireEveryReference() const {
         const std::vector<std::string> unset = platform::UnsetReferences(scene);
         if (!unset.empty()) {
-            std::string names;
-            for (const std::string& name : unset) {
-                names += " " + name;
-            }
-            throw std::logic_error("test_support::GameScene left references unset:" + names);
+            throw std::logic_error("test_support::GameScene left references unset: " +
+                                   platform::ListOfNames(unset));
         }
     }
 
