@@ -41,6 +41,7 @@ void Component::RefreshEnabledState() {
     enableNotified_ = live;
     if (live) {
         gameObject_->scene().RequestStarts();
+        gameObject_->scene().NoteMayUpdate(*gameObject_);
         OnEnable();
     } else {
         OnDisable();

@@ -119,6 +119,7 @@ class GameObject {
     Vector3 FromParentSpace(Vector3 inParent) const;
 
     Scene* scene_;
+    std::size_t sceneIndex_ = 0;  // its place in the scene's list of objects
     std::string name_;
     std::string tag_;
     bool active_ = true;

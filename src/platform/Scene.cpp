@@ -77,6 +77,7 @@ Scene::~Scene() {
     // Before the tween manager goes (it is the last member, so it is destroyed first after
     // this body): a component's destructor may still kill its tweens.
     objects_.clear();
+    mayUpdate_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -87,7 +88,9 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
         RequireOwnObject(*parent, "CreateObject");
     }
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    mayUpdate_.push_back(1);
     GameObject& object = *objects_.back();
+    object.sceneIndex_ = objects_.size() - 1;
     if (parent != nullptr) {
         object.SetParent(parent, false);
     }
@@ -290,6 +293,7 @@ void Scene::RunPendingStarts() {
                     break;
                 }
                 component.started_ = true;
+                NoteMayUpdate(object);
                 component.Start();
             }
         }
@@ -329,13 +333,15 @@ void Scene::RunUpdates() {
     // is removed before the destruction step, so the indices hold.
     const std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (mayUpdate_[i] == 0) {
+            continue;
+        }
         GameObject& object = *objects_[i];
         for (std::size_t c = 0; c < object.components_.size(); ++c) {
             // Most objects are interface pieces without an Update: they cost no walk up the
             // hierarchy. The walk is repeated after each Update, which may switch it off.
             Component& component = *object.components_[c];
-            if (!component.started_ || !component.enabled_ || component.destroying_ ||
-                component.updatesNothing_) {
+            if (!Updates(component)) {
                 continue;
             }
             if (object.destroying_ || !object.activeInHierarchy()) {
@@ -343,7 +349,20 @@ void Scene::RunUpdates() {
             }
             component.Update();
         }
+        // Read after the calls, which may have switched things. An object passed over here is
+        // looked at again once one of its components starts or comes alive.
+        if (object.destroying_ || !object.activeInHierarchy() ||
+            std::none_of(object.components_.begin(), object.components_.end(),
+                         [](const auto& component) { return Updates(*component); })) {
+            mayUpdate_[i] = 0;
+        }
     }
+}
+
+bool Scene::Updates(const Component& component) {
+    // The engine's own Update notes itself as it runs, so it is known after one call.
+    return component.started_ && component.enabled_ && !component.destroying_ &&
+           !component.updatesNothing_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -674,9 +693,12 @@ void Scene::RemoveDestroyedObjects() {
             removed.push_back(std::move(objects_[i]));
         } else if (kept++ != i) {
             objects_[kept - 1] = std::move(objects_[i]);
+            objects_[kept - 1]->sceneIndex_ = kept - 1;
+            mayUpdate_[kept - 1] = mayUpdate_[i];
         }
     }
     objects_.resize(kept);
+    mayUpdate_.resize(kept);
     removal_.clear();
 }
 

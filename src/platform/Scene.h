@@ -173,6 +173,8 @@ class Scene {
     void RunSystems(void (SceneSystem::*call)(Scene&));
     void RunFixedSteps();
     void RunUpdates();
+    // Whether the component, on an active object, gets its Update called.
+    static bool Updates(const Component& component);
     void RunDueInvokesAndRoutines();
     void RunInvoke(std::size_t index);
     void ResumeRoutine(std::size_t index);
@@ -189,6 +191,12 @@ class Scene {
     static void SayGoodbye(Component& component);
     void MarkDestroying(GameObject& object);
     void RequestStarts() { ++startRequests_; }
+    // A component of the object was added, started or came alive: it may have an Update to run.
+    void NoteMayUpdate(const GameObject& object) {
+        if (object.sceneIndex_ < mayUpdate_.size()) {  // not once the scene is torn down
+            mayUpdate_[object.sceneIndex_] = 1;
+        }
+    }
     void RequireOwnObject(const GameObject& object, std::string_view caller) const;
     GameObject& Place(const Template& objectTemplate, Vector3 position, const Vector3* eulerAngles,
                       GameObject* parent);
@@ -198,7 +206,10 @@ class Scene {
     Time time_;
     double fixedStepAccumulator_ = 0.0;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    std::vector<SceneSystem*> systems_;                 // nullptr where one was removed
+    // Beside each object: 0 once every component of it is known to have no Update of its own,
+    // so the update step passes it without looking at it.
+    std::vector<unsigned char> mayUpdate_;
+    std::vector<SceneSystem*> systems_;  // nullptr where one was removed
     std::vector<PendingInvoke> invokes_;
     std::vector<RunningRoutine> routines_;
     std::vector<TimedDestroy> timedDestroys_;

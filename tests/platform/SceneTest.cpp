@@ -178,6 +178,26 @@ TEST(SceneLifecycleTest, ComponentAddedDuringUpdateStartsAndUpdatesFromTheNextFr
     EXPECT_EQ(log, (Log{"child.Start", "spawner.Update", "child.Update"}));
 }
 
+// The update step passes over objects with nothing to update; one that gets a component later
+// in the same step, after it was passed, must not stay passed over.
+TEST(SceneLifecycleTest, ComponentAddedDuringUpdateToALaterObjectUpdatesFromTheNextFrame) {
+    Log log;
+    Scene scene;
+    auto& spawner = scene.CreateObject("spawner").AddComponent<Recorder>(log, "spawner");
+    GameObject& later = scene.CreateObject("later");
+    later.AddComponent<Marker>();
+    scene.Frame(kFrame);  // the marker starts and is found to update nothing
+    spawner.onUpdate = [&](Recorder& self) {
+        self.onUpdate = nullptr;
+        later.AddComponent<Recorder>(log, "added");
+    };
+    log.clear();
+    scene.Frame(kFrame);
+    scene.Frame(kFrame);
+    EXPECT_EQ(log, (Log{"spawner.Update", "added.Awake", "added.OnEnable", "added.Start",
+                        "spawner.Update", "added.Update"}));
+}
+
 class StartSpawner : public Component {
   public:
     explicit StartSpawner(Log& log) : log_(&log) {}
