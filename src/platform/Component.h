@@ -149,11 +149,18 @@ T* ComponentAs(Component* component) {
         const std::type_info* type = nullptr;
         bool isT = false;
     };
-    thread_local std::array<Answer, 64> answers{};
+    thread_local std::array<Answer, 128> answers{};
     const std::type_info* type = &typeid(*component);
-    Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(type) >> 4) % answers.size()];
+    // Type records lie side by side in memory; a multiplying hash spreads them over the table.
+    const std::uint64_t spread =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15u;
+    Answer& answer = answers[spread >> 57];
     if (answer.type == type) {
-        return answer.isT ? dynamic_cast<T*>(component) : nullptr;
+        if (!answer.isT) {
+            return nullptr;
+        }
+        // A component of exactly that class needs no search of its class's bases.
+        return type == &typeid(T) ? static_cast<T*>(component) : dynamic_cast<T*>(component);
     }
     T* cast = dynamic_cast<T*>(component);
     answer = {type, cast != nullptr};

@@ -84,7 +84,7 @@ struct ShapeRef {
 // Whether two shapes touch as the engine would judge a contact between them, and where. The
 // engine's collide functions want a polygon first; two of a kind go in registration order, so
 // the same pair gives the same record whichever side found it.
-bool Touching(ShapeRef a, ShapeRef b, TouchRecord& out) {
+bool Touching(ShapeRef a, ShapeRef b, Overlap& out) {
     const b2Shape::Type typeA = a.fixture->GetShape()->GetType();
     const b2Shape::Type typeB = b.fixture->GetShape()->GetType();
     if ((typeA == b2Shape::e_circle && typeB == b2Shape::e_polygon) ||
@@ -114,7 +114,7 @@ bool Touching(ShapeRef a, ShapeRef b, TouchRecord& out) {
     world.Initialize(&manifold, transformA, shapeA->m_radius, transformB, shapeB->m_radius);
     out.a = a.collider;
     out.b = b.collider;
-    FillTouch(out, world, manifold.pointCount);
+    FillTouch(out.record, world, manifold.pointCount);
     return true;
 }
 
@@ -181,20 +181,19 @@ void PhysicsWorld::FindOverlaps() {
                                   otherBody->GetTransform())) {
                     Overlap& overlap = state.overlaps.emplace_back();
                     overlap.key = {PairKey::Kind::Trigger, sensor->id_, other->id_};
-                    overlap.record.a = sensor;
-                    overlap.record.b = other;
+                    overlap.a = sensor;
+                    overlap.b = other;
                 }
                 continue;
             }
             if (otherBody->GetType() == b2_dynamicBody) {
                 continue;
             }
-            TouchRecord record;
-            if (Touching({sensor, fixture, sensor->id_}, {other, candidate, other->id_}, record)) {
-                Overlap& overlap = state.overlaps.emplace_back();
-                overlap.key = {PairKey::Kind::Touch, std::min(sensor->id_, other->id_),
-                               std::max(sensor->id_, other->id_)};
-                overlap.record = std::move(record);
+            Overlap touch;
+            if (Touching({sensor, fixture, sensor->id_}, {other, candidate, other->id_}, touch)) {
+                touch.key = {PairKey::Kind::Touch, std::min(sensor->id_, other->id_),
+                             std::max(sensor->id_, other->id_)};
+                state.overlaps.push_back(touch);
             }
         }
     }
@@ -214,7 +213,9 @@ void PhysicsWorld::FindOverlaps() {
             ++previous;
         }
         if (previous == state.previousPairs.end() || overlap.key < *previous) {
-            state.entries.push_back(overlap);
+            Overlap& entry = state.entries.emplace_back(overlap);
+            entry.record.a = overlap.a;
+            entry.record.b = overlap.b;
         }
     }
     state.previousPairs.clear();

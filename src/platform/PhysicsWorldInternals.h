@@ -105,9 +105,14 @@ struct PairKey {
     auto operator<=>(const PairKey&) const = default;
 };
 
+// Found afresh at every step, most of them the same as the step before, so they hold plain
+// pointers (the colliders stay while the pass runs); only the new ones, which are reported and
+// may see colliders destroyed meanwhile, get the record's references.
 struct Overlap {
     PairKey key;
-    TouchRecord record;  // for a trigger: a is the trigger, b what entered it
+    Collider* a = nullptr;  // for a trigger: the trigger, and b what entered it
+    Collider* b = nullptr;
+    TouchRecord record;  // the touch's points; its references are set once it is new
 };
 
 class FixtureCollector final : public b2QueryCallback {
