@@ -41,7 +41,7 @@ void Component::RefreshEnabledState() {
     enableNotified_ = live;
     if (live) {
         gameObject_->scene().RequestStarts();
-        gameObject_->scene().NoteMayUpdate(*gameObject_);
+        gameObject_->scene().NoteComponentMayRun(*gameObject_);
         OnEnable();
     } else {
         OnDisable();

@@ -228,7 +228,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     added.gameObject_ = this;
     components_.push_back(std::move(component));
     scene_->RequestStarts();
-    scene_->NoteMayUpdate(*this);
+    scene_->NoteComponentMayRun(*this);
     added.Awake();
     added.RefreshEnabledState();
 }

@@ -77,7 +77,7 @@ Scene::~Scene() {
     // Before the tween manager goes (it is the last member, so it is destroyed first after
     // this body): a component's destructor may still kill its tweens.
     objects_.clear();
-    mayUpdate_.clear();
+    toVisit_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -88,7 +88,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
         RequireOwnObject(*parent, "CreateObject");
     }
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    mayUpdate_.push_back(1);
+    toVisit_.push_back(kMayStart | kMayUpdate);
     GameObject& object = *objects_.back();
     object.sceneIndex_ = objects_.size() - 1;
     if (parent != nullptr) {
@@ -281,20 +281,29 @@ void Scene::RunPendingStarts() {
     while (startRequestsServed_ != startRequests_) {
         const std::uint64_t requests = startRequests_;
         for (std::size_t i = 0; i < objects_.size(); ++i) {
+            if ((toVisit_[i] & kMayStart) == 0) {
+                continue;
+            }
             GameObject& object = *objects_[i];
             for (std::size_t c = 0; c < object.components_.size(); ++c) {
-                // Nearly everything has started: only a component that has not costs a walk up
-                // the hierarchy, repeated after each Start, which may switch it off.
+                // Only a component that has not started costs a walk up the hierarchy,
+                // repeated after each Start, which may switch it off.
                 Component& component = *object.components_[c];
-                if (component.started_ || !component.enabled_ || component.destroying_) {
+                if (!Starts(component)) {
                     continue;
                 }
                 if (object.destroying_ || !object.activeInHierarchy()) {
                     break;
                 }
                 component.started_ = true;
-                NoteMayUpdate(object);
+                NoteComponentMayRun(object);
                 component.Start();
+            }
+            // Read after the calls, as in the update step.
+            if (object.destroying_ || !object.activeInHierarchy() ||
+                std::none_of(object.components_.begin(), object.components_.end(),
+                             [](const auto& component) { return Starts(*component); })) {
+                toVisit_[i] &= ~kMayStart;
             }
         }
         startRequestsServed_ = requests;
@@ -333,7 +342,7 @@ void Scene::RunUpdates() {
     // is removed before the destruction step, so the indices hold.
     const std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (mayUpdate_[i] == 0) {
+        if ((toVisit_[i] & kMayUpdate) == 0) {
             continue;
         }
         GameObject& object = *objects_[i];
@@ -354,9 +363,13 @@ void Scene::RunUpdates() {
         if (object.destroying_ || !object.activeInHierarchy() ||
             std::none_of(object.components_.begin(), object.components_.end(),
                          [](const auto& component) { return Updates(*component); })) {
-            mayUpdate_[i] = 0;
+            toVisit_[i] &= ~kMayUpdate;
         }
     }
+}
+
+bool Scene::Starts(const Component& component) {
+    return !component.started_ && component.enabled_ && !component.destroying_;
 }
 
 bool Scene::Updates(const Component& component) {
@@ -694,11 +707,11 @@ void Scene::RemoveDestroyedObjects() {
         } else if (kept++ != i) {
             objects_[kept - 1] = std::move(objects_[i]);
             objects_[kept - 1]->sceneIndex_ = kept - 1;
-            mayUpdate_[kept - 1] = mayUpdate_[i];
+            toVisit_[kept - 1] = toVisit_[i];
         }
     }
     objects_.resize(kept);
-    mayUpdate_.resize(kept);
+    toVisit_.resize(kept);
     removal_.clear();
 }
 

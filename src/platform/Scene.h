@@ -173,8 +173,9 @@ class Scene {
     void RunSystems(void (SceneSystem::*call)(Scene&));
     void RunFixedSteps();
     void RunUpdates();
-    // Whether the component, on an active object, gets its Update called.
+    // Whether the component, on an active object, gets its Update called; its Start.
     static bool Updates(const Component& component);
+    static bool Starts(const Component& component);
     void RunDueInvokesAndRoutines();
     void RunInvoke(std::size_t index);
     void ResumeRoutine(std::size_t index);
@@ -191,10 +192,11 @@ class Scene {
     static void SayGoodbye(Component& component);
     void MarkDestroying(GameObject& object);
     void RequestStarts() { ++startRequests_; }
-    // A component of the object was added, started or came alive: it may have an Update to run.
-    void NoteMayUpdate(const GameObject& object) {
-        if (object.sceneIndex_ < mayUpdate_.size()) {  // not once the scene is torn down
-            mayUpdate_[object.sceneIndex_] = 1;
+    // A component of the object was added, started or came alive: it may have a Start or an
+    // Update to run.
+    void NoteComponentMayRun(const GameObject& object) {
+        if (object.sceneIndex_ < toVisit_.size()) {  // not once the scene is torn down
+            toVisit_[object.sceneIndex_] = kMayStart | kMayUpdate;
         }
     }
     void RequireOwnObject(const GameObject& object, std::string_view caller) const;
@@ -206,9 +208,12 @@ class Scene {
     Time time_;
     double fixedStepAccumulator_ = 0.0;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    // Beside each object: 0 once every component of it is known to have no Update of its own,
-    // so the update step passes it without looking at it.
-    std::vector<unsigned char> mayUpdate_;
+    // Beside each object, which of the start and update steps must look at it: neither once
+    // none of its components is left to start, or has an Update of its own to run, until one
+    // is added or comes alive. Most objects are interface pieces that only wait to be drawn.
+    static constexpr unsigned char kMayStart = 1;
+    static constexpr unsigned char kMayUpdate = 2;
+    std::vector<unsigned char> toVisit_;
     std::vector<SceneSystem*> systems_;  // nullptr where one was removed
     std::vector<PendingInvoke> invokes_;
     std::vector<RunningRoutine> routines_;
