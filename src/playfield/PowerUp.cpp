@@ -91,12 +91,12 @@ void PowerUp::ShowFlyUpMarker() {
     platform::Scene* owner = &scene();
     flight.AppendCallback([labelRef, owner] {
         platform::GameObject* target = labelRef.Get();
-        const auto* control = owner->FindObjectOfType<Control>();
-        if (target == nullptr || control == nullptr) {
-            return;
+        if (target == nullptr) {
+            return;  // the label went with the scene while the marker flew
         }
+        const Control& control = owner->RequireObjectOfType<Control>("PowerUp");
         if (auto* text = target->GetComponent<platform::Label>()) {
-            text->SetText(std::to_string(control->countOfBalls));
+            text->SetText(std::to_string(control.countOfBalls));
         }
     });
     tweens.RotateBy(marker, {0.0f, 0.0f, 360.0f}, 1.0f);

@@ -72,7 +72,8 @@ void SkinManager::Start() {
 
 void SkinManager::SkinCheck() {
     const UserModel record = RecordOrFirstLogin();
-    const CannonController* catalogue = scene().FindObjectOfType<CannonController>();
+    const CannonController& catalogue =
+        scene().RequireObjectOfType<CannonController>("SkinManager");
     for (std::size_t slot = 0; slot < lockedSkinImages.size(); ++slot) {
         if (lockedSkinImages[slot] == nullptr) {
             continue;
@@ -91,10 +92,7 @@ void SkinManager::SkinCheck() {
         }
         SetActive(lockedSkinImages[slot], true);
         SetActive(At(ownedSkinImages, slot), false);
-        if (catalogue == nullptr) {
-            continue;
-        }
-        const Cannon& cannon = catalogue->GetCannonById(*id);
+        const Cannon& cannon = catalogue.GetCannonById(*id);
         const std::array<const std::vector<platform::GameObject*>*, 4> marks{
             &requiredGem1s, &requiredGem2s, &requiredGem3s, &requiredGem4s};
         for (int kind = 1; kind <= 4; ++kind) {
