@@ -17,6 +17,7 @@
 #include "playfield/ObjectDestroyer.h"
 #include "playfield/Obstacle.h"
 #include "playfield/Spawner.h"
+#include "playfield/UpMovement.h"
 #include "progression/MapManager.h"
 #include "progression/ScoreManager.h"
 #include "progression/SkillManager.h"
@@ -77,6 +78,9 @@ ReplyJson DescribeFieldObject(const platform::GameObject& object) {
     if (block != nullptr) {
         entry["hp"] = block->hp;
         entry["gemType"] = block->gemType;
+    }
+    if (const auto* mover = object.GetComponent<UpMovement>(); mover != nullptr && mover->Taken()) {
+        entry["taken"] = true;
     }
     return entry;
 }

@@ -102,6 +102,9 @@ SavedRun RunKeeper::Capture() const {
             object.gemType = block->gemType;
             object.mapTemplate = block->mapTemplate;
             object.hpText = block->hpText->text;
+        } else if (const auto* mover = child->GetComponent<UpMovement>();
+                   mover != nullptr && mover->Taken()) {
+            continue;
         } else if (child->CompareTag("Token")) {
             object.kind = SavedRun::Kind::Chest;
         } else if (child->CompareTag("PowerUp")) {
@@ -257,7 +260,11 @@ void RunKeeper::RebuildField(const SavedRun& run) {
 
 void RunKeeper::RebuildCounters(const SavedRun& run) {
     scoreManager->score = run.score;
-    scoreManager->scoreText->SetText(GeneralHelper::FormatNumber(run.score));
+    if (run.score == 0) {
+        scoreManager->ClearScoreText();  // as a game shows it until its first point
+    } else {
+        scoreManager->scoreText->SetText(GeneralHelper::FormatNumber(run.score));
+    }
     mapManager->RestoreMap(run.mapStep);
     spawner->difficultLevel = run.difficultLevel;
     spawner->canSpawn = run.canSpawn;

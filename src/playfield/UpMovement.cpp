@@ -1,6 +1,7 @@
 #include "playfield/UpMovement.h"
 
 #include "flow/GameRules.h"
+#include "platform/Collider.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Tween.h"
@@ -19,6 +20,11 @@ void UpMovement::RestoreAtRest() {
 
 bool UpMovement::AtRest() const {
     return started_ && !canMove && gameObject().position().y == obstacleTarget;
+}
+
+bool UpMovement::Taken() const {
+    const auto* collider = gameObject().GetComponent<platform::Collider>();
+    return collider != nullptr && !collider->enabled();
 }
 
 void UpMovement::Update() {

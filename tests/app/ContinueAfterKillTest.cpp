@@ -14,53 +14,28 @@
 
 #include "WebSkips.h"
 #include "app/GameProcess.h"
+#include "app/ScriptedGame.h"
 #include "platform/TempDir.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+using test_support::Ask;
 using test_support::GameProcess;
+using test_support::Ok;
+using test_support::ShotCommand;
 using test_support::TempDir;
 
 constexpr int kKillRound = 12;
 constexpr int kRoundsAfter = 10;
 constexpr std::uint64_t kSeedsToTry = 40;
 
-// The script's shots: spread over the whole turn of the cannon, never twice the same in a row.
-std::string ShotCommand(int shot) {
-    return "shoot " + std::to_string((shot * 37) % 100 + 130);
-}
-
 std::vector<std::string> Launch(const TempDir& data, std::uint64_t seed) {
-    return {"--headless", "--seed", std::to_string(seed), "--data-dir", data.Path().string()};
+    return test_support::HeadlessArguments(data.Path(), seed);
 }
 
-std::string Ask(GameProcess& game, const std::string& line) {
-    game.Send(line + "\n");
-    const std::optional<std::string> reply = game.ReadLine();
-    EXPECT_TRUE(reply.has_value()) << "no reply to '" << line << "'";
-    return reply.value_or("{}");
-}
-
-bool Ok(const std::string& reply) {
-    return Json::parse(reply).value("ok", false);
-}
-
-// What two runs of one game may rightly differ in is left out: the clock, which counts from
-// each process's start, and two labels that show the player record as it stood when the
-// start screen was last left (the best score, and the count of cannons ready to buy): the
-// continued game left it later, with the coins and gems of the rounds before the kill.
 std::string Comparable(const std::string& reply) {
-    Json parsed = Json::parse(reply);
-    parsed.erase("gameTime");
-    parsed.erase("shop");  // the cannon shop's marks: the record then, too
-    parsed.erase("readyForBuyBadge");
-    if (parsed.contains("ui")) {
-        parsed["ui"].erase("bestScoreText");
-        parsed["ui"].erase("readyForBuyCountText");
-        parsed["ui"].erase("readyForBuyCountImage");
-    }
-    return parsed.dump();
+    return test_support::Comparable(reply).dump();
 }
 
 // From the start screen to round kKillRound, the field left to settle; the state then, or
