@@ -241,6 +241,7 @@ void GameManager::ClearGame() {
     score.score = 0;
     score.coinsThisGame = 0;
     score.gemsThisGame = 0;
+    score.ForgetFlights();
     MapManager::currentActiveStepIndex = -1;
     Maps().CheckMapChange(false);
     score.ClearScoreText();

@@ -134,6 +134,11 @@ SavedRun RunKeeper::Capture() const {
 }
 
 bool RunKeeper::StoreRun() {
+    // The stored field no longer holds the chests and blocks whose coins and gems are still on
+    // their way: they are credited first, so a kill before they land loses none of them (a
+    // kill between the two writes leaves them credited and the run before, which replays
+    // their round, rather than losing them).
+    scoreManager->PayFlightsInTheAir();
     // One key, one write: the store commits it as one transaction, so a kill at any moment
     // leaves either the run before or this one, never a mixture.
     const bool written = platform::Prefs::SetString(kStoredRunKey, Capture().ToJson());

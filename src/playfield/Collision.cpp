@@ -155,16 +155,17 @@ void Collision::MoveTokenUp(int count) {
         const platform::Vector3 landing =
             landingPoint != nullptr ? landingPoint->position() : ballPosition;
 
+        const ScoreManager::FlightId owed = score->SendCoin();
         // The sequence is bound to no object: the coin is destroyed just as its move ends,
         // and its credit must not depend on which of the two the frame handles first.
         platform::Tween flight = tweens.CreateSequence();
         flight.AppendInterval(departure);
         flight.Append(tweens.Move(coin, landing, kCoinFlightSeconds));
         // A coin belongs to the game it left the chest in.
-        flight.AppendCallback(
-            GameManager::ForThisGame(field, [score = platform::Ref<ScoreManager>(score)] {
+        flight.AppendCallback(GameManager::ForThisGame(
+            field, [score = platform::Ref<ScoreManager>(score), id = owed] {
                 if (ScoreManager* manager = score.Get()) {
-                    manager->IncrementToken();
+                    manager->Land(id);
                 }
             }));
         if (counterIcon != nullptr) {

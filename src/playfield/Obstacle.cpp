@@ -201,6 +201,7 @@ void Obstacle::LaunchGem(ScoreManager& score, const platform::Template& gemTempl
 
     const platform::Vector3 landing = score.GemIcon(gemType)->position();
 
+    const ScoreManager::FlightId owed = score.SendGem(gemType);
     // The sequence belongs to no object: the copy is destroyed as it lands, and the credit
     // step of the sequence must still run whatever the order of the two in that frame.
     platform::Tween flight = tweens.CreateSequence();
@@ -210,9 +211,9 @@ void Obstacle::LaunchGem(ScoreManager& score, const platform::Template& gemTempl
         // A gem belongs to the game its block burst in.
         .AppendCallback(
             GameManager::ForThisGame(field,
-                                     [score = platform::Ref<ScoreManager>(score), kind = gemType] {
+                                     [score = platform::Ref<ScoreManager>(score), id = owed] {
                                          if (ScoreManager* manager = score.Get()) {
-                                             manager->IncrementGem(kind);
+                                             manager->Land(id);
                                          }
                                      }))
         .Append(tweens.Scale(gem, kGemPulseScale, kGemPulseSeconds))

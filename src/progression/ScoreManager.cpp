@@ -83,11 +83,21 @@ void ScoreManager::IncrementScoreContinously() {
 }
 
 void ScoreManager::IncrementToken() {
+    if (CreditCoin()) {
+        ShowLandedCoin();
+    }
+}
+
+bool ScoreManager::CreditCoin() {
     if (GameIsOver()) {
-        return;
+        return false;
     }
     DatabaseHelper::AddCoin(1);
     ++coinsThisGame;
+    return true;
+}
+
+void ScoreManager::ShowLandedCoin() {
     Show(*tokenText, DatabaseHelper::GetCoin());
     Audio().CoinSound();
     // The skill buttons switch between price and video as the balance crosses a price.
@@ -108,6 +118,14 @@ void ScoreManager::IncrementGem(int gemType) {
     if (GameIsOver()) {
         return;
     }
+    CreditGem(gemType);
+    ShowLandedGem();
+}
+
+bool ScoreManager::CreditGem(int gemType) {
+    if (GameIsOver()) {
+        return false;
+    }
     switch (gemType) {
         case 1:
             DatabaseHelper::AddGem1(1);
@@ -122,11 +140,51 @@ void ScoreManager::IncrementGem(int gemType) {
             DatabaseHelper::AddGem4(1);
             break;
         default:
-            break;  // not a gem kind: nothing to credit, the labels still refresh
+            return false;  // not a gem kind: nothing to credit, the labels still refresh
     }
-    gemsThisGame += gemType >= 1 && gemType <= 4 ? 1 : 0;
+    ++gemsThisGame;
+    return true;
+}
+
+void ScoreManager::ShowLandedGem() {
     UpdateTokenText();
     Audio().CollectGemSound();
+}
+
+ScoreManager::FlightId ScoreManager::SendCoin() {
+    flights_.emplace(nextFlight_, Flight{kCoin, false});
+    return nextFlight_++;
+}
+
+ScoreManager::FlightId ScoreManager::SendGem(int gemType) {
+    flights_.emplace(nextFlight_, Flight{gemType, false});
+    return nextFlight_++;
+}
+
+void ScoreManager::Land(FlightId flight) {
+    const auto found = flights_.find(flight);
+    if (found == flights_.end()) {
+        return;  // a flight of a game that has been cleared
+    }
+    const Flight landed = found->second;
+    flights_.erase(found);
+    if (!landed.paid) {
+        landed.kind == kCoin ? IncrementToken() : IncrementGem(landed.kind);
+    } else {
+        landed.kind == kCoin ? ShowLandedCoin() : ShowLandedGem();
+    }
+}
+
+void ScoreManager::PayFlightsInTheAir() {
+    for (auto& [id, flight] : flights_) {
+        if (!flight.paid) {
+            flight.paid = flight.kind == kCoin ? CreditCoin() : CreditGem(flight.kind);
+        }
+    }
+}
+
+void ScoreManager::ForgetFlights() {
+    flights_.clear();
 }
 
 void ScoreManager::DecrementToken(int decreaseValue) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/References.h"
@@ -52,6 +55,19 @@ class ScoreManager : public platform::Component, public ScoreManagerReferences {
     void IncrementToken(int countOfToken);
     void IncrementGem(int gemType);
     void DecrementToken(int decreaseValue);
+
+    // A coin or gem on its way to its counter is owed from the moment it leaves its chest or
+    // block: it is credited as it lands (through IncrementToken or IncrementGem), unless the
+    // game in progress is stored first. The store pays every owed one at once, since the
+    // stored field no longer holds what released it; the flight then lands with its look and
+    // sound only.
+    using FlightId = std::uint64_t;
+    FlightId SendCoin();
+    FlightId SendGem(int gemType);
+    void Land(FlightId flight);
+    void PayFlightsInTheAir();
+    // The game is cleared: what its flights still owe belongs to it and is never paid.
+    void ForgetFlights();
     void UpdateTokenText();
     void ClearScoreText();
 
@@ -60,10 +76,23 @@ class ScoreManager : public platform::Component, public ScoreManagerReferences {
     const platform::Template* GemTemplate(int gemType) const;
 
   private:
+    static constexpr int kCoin = 0;  // the kind of a coin's flight; gems are 1 to 4
+
+    struct Flight {
+        int kind = kCoin;
+        bool paid = false;
+    };
+
     bool GameIsOver() const;
+    bool CreditCoin();
+    bool CreditGem(int gemType);
+    void ShowLandedCoin();
+    void ShowLandedGem();
     AudioManager& Audio() const;
     platform::AnimationPlayer* scoreTextAnim = nullptr;
     platform::AnimationPlayer* tokenTextAnim = nullptr;
+    std::map<FlightId, Flight> flights_;
+    FlightId nextFlight_ = 1;
 };
 
 }  // namespace skyvolley

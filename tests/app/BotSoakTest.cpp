@@ -116,26 +116,27 @@ T Median(std::vector<T> values) {
 }
 
 // The coin and gem labels move with every coin and gem credited, and credits are written at
-// once: after a kill they are those of the moment of the kill, not of the round change the
-// field goes back to. The skills' price or video tags (hidden in the closed panel) are left
-// out: they are laid out again whenever the panel opens or a coin lands, so a new launch
+// once: after a kill the record is that of the moment of the kill, not of the round change
+// the field goes back to. The skills' price or video tags (hidden in the closed panel) follow
+// the coins too, laid out again whenever the panel opens or a coin lands, so a new launch
 // shows them as first drawn until then.
-Json TakeBalances(Json& state) {
-    Json balances;
+void DropBalances(Json& state) {
     for (const char* label : {"tokenText", "gem1Text", "gem2Text", "gem3Text", "gem4Text"}) {
-        balances[label] = state["ui"][label];
         state["ui"].erase(label);
     }
     state.erase("skills");
-    return balances;
+}
+
+std::string RecordIn(const std::string& prefsReply) {
+    return Json::parse(prefsReply)["prefs"].value("UserModel", "");
 }
 
 // A game killed in the middle of a volley: its state at the last round change, which the
-// store holds, and at the moment of the kill.
+// store holds, and the player record at the moment of the kill.
 struct KilledGame {
     int round = 0;
     std::string atRoundChange;
-    std::string atKill;
+    std::string recordAtKill;
 };
 
 class BotSoakTest : public ::testing::Test {
@@ -192,7 +193,7 @@ class BotSoakTest : public ::testing::Test {
         EXPECT_TRUE(Json::parse(killed.atRoundChange).value("storedRun", false));
         Ask(game, test_support::ShotCommand(round));
         Ask(game, "wait " + std::to_string(killAfter));
-        killed.atKill = Ask(game, "state");
+        killed.recordAtKill = RecordIn(Ask(game, "prefs"));
         EXPECT_EQ(kill(game.Pid(), SIGKILL), 0);
         EXPECT_EQ(game.Wait(), std::nullopt) << "ended by the signal";
         return killed;
@@ -226,22 +227,21 @@ class BotSoakTest : public ::testing::Test {
         return reply.value_or("{}");
     }
 
-    // CONTINUE on the start screen lays the field of the last round change, and the balances
-    // are those the kill left.
+    // CONTINUE on the start screen lays the field of the last round change, and the player
+    // record is the one the kill left.
     void ContinueKilledGame(HeadlessRunner& runner, const KilledGame& killed) {
         SCOPED_TRACE("continuing the game killed after round " + std::to_string(killed.round));
-        ASSERT_FALSE(killed.atKill.empty());
+        ASSERT_FALSE(killed.recordAtKill.empty());
         const Json offered = Json::parse(Ask(runner, "state"));
         ASSERT_TRUE(offered.value("storedRun", false));
         ASSERT_TRUE(offered["ui"]["continueButton"]["visible"].get<bool>());
         ASSERT_TRUE(test_support::Ok(Ask(runner, "tap ContinueButton")));
         Ask(runner, "wait 0.5");  // the finger that pressed CONTINUE is not a shot
+        EXPECT_EQ(RecordIn(Ask(runner, "prefs")), killed.recordAtKill);
         Json continued = test_support::Comparable(Ask(runner, "state"));
         Json atRoundChange = test_support::Comparable(killed.atRoundChange);
-        Json atKill = test_support::Comparable(killed.atKill);
-        const Json balances = Json::diff(TakeBalances(atKill), TakeBalances(continued));
-        EXPECT_TRUE(balances.empty()) << "the balances differ from the kill's: " << balances;
-        TakeBalances(atRoundChange);
+        DropBalances(continued);
+        DropBalances(atRoundChange);
         // An opened chest lingers for its coins' look; it is no longer part of the game.
         Json& objects = atRoundChange["objects"];
         for (auto object = objects.begin(); object != objects.end();) {

@@ -15,11 +15,13 @@
 #include "app/GameScene.h"
 #include "app/HeadlessRunner.h"
 #include "app/StateReport.h"
+#include "flow/DatabaseHelper.h"
 #include "flow/RunKeeper.h"
 #include "platform/DataDirectory.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/TempDir.h"
+#include "playfield/ObjectDestroyer.h"
 #include "playfield/Obstacle.h"
 
 namespace {
@@ -85,6 +87,50 @@ class ContinueRunTest : public ::testing::Test {
         ASSERT_TRUE(State()["gameIsOver"].get<bool>());
     }
 
+    static int GemsInTheRecord() {
+        const skyvolley::UserModel record = skyvolley::DatabaseHelper::GetUserModel().value_or(
+            skyvolley::DatabaseHelper::FirstLoginRecord());
+        return record.Gem1 + record.Gem2 + record.Gem3 + record.Gem4;
+    }
+
+    // A block with a gem bursts, as under a ball; the gems in the record before.
+    int BurstAGemBlock() {
+        const int gems = GemsInTheRecord();
+        for (platform::GameObject* object :
+             runner_->game().scene().FindGameObjectsWithTag("Obstacle")) {
+            auto* block = object->GetComponent<skyvolley::Obstacle>();
+            if (block != nullptr && block->gemType >= 1 && block->hp > 0) {
+                block->Damage(block->hp);
+                return gems;
+            }
+        }
+        ADD_FAILURE() << "no block with a gem on the field";
+        return gems;
+    }
+
+    // A gem block bursts right after a round change, as the volley's last ball would have
+    // burst it on its way down, and the game is stored 0.85 s later while the gem is still on
+    // its 2 s flight to its counter. The gems in the record before the burst.
+    int StoreWithAGemInTheAir() {
+        PlayTo(3);
+        Do("wait 3");  // every coin and gem of the last volley has landed
+        Do("sounds");  // from here on
+        runner_->game().objectDestroyer->NextRound();  // as the catcher runs it
+        const int gems = BurstAGemBlock();
+        Do("wait 1");
+        EXPECT_NE(StoredText().find("\"roundCounterer\":4"), std::string::npos);
+        return gems;
+    }
+
+    int SoundsOf(const std::string& source) {
+        int count = 0;
+        const ReplyJson reply = Do("sounds");
+        for (const ReplyJson& sound : reply["sounds"]) {
+            count += sound["source"] == source ? 1 : 0;
+        }
+        return count;
+    }
+
     // Waits out an ad that covers the game and closes it.
     void CloseTheAd() {
         for (int second = 0; second < 60 && Do("ad")["showing"].get<bool>(); ++second) {
@@ -97,10 +143,15 @@ class ContinueRunTest : public ::testing::Test {
         Do("wait 1");
     }
 
-    // The field and every counter: the state without the clock and the interface.
+    // The field and every counter: the state without the clock and the interface, and
+    // without an opened chest or taken pickup still fading out.
     static ReplyJson Field(ReplyJson state) {
         state.erase("gameTime");
         state.erase("ui");
+        ReplyJson& objects = state["objects"];
+        for (auto object = objects.begin(); object != objects.end();) {
+            object = object->value("taken", false) ? objects.erase(object) : object + 1;
+        }
         // The shop's marks show the record as it stood when the start screen was last left.
         state.erase("shop");
         state.erase("readyForBuyBadge");
@@ -153,6 +204,39 @@ TEST_F(ContinueRunTest, ContinueRebuildsTheStoredRoundExactlyAndIsNoNewPlay) {
     EXPECT_EQ(Do("round")["roundCounterer"], 5);
     Do("wait 1");
     EXPECT_NE(StoredText().find("\"roundCounterer\":5"), std::string::npos);
+}
+
+TEST_F(ContinueRunTest, AGemInTheAirWhenTheGameIsStoredIsCreditedByTheStoreAndLandsOnlyToBeSeen) {
+    const int gems = StoreWithAGemInTheAir();
+    EXPECT_EQ(GemsInTheRecord(), gems + 1) << "the stored field has lost its block";
+    EXPECT_EQ(SoundsOf("collectGemSound"), 0) << "still in the air";
+    Do("wait 2");
+    EXPECT_EQ(GemsInTheRecord(), gems + 1) << "credited once";
+    EXPECT_EQ(SoundsOf("collectGemSound"), 1) << "heard as it lands";
+}
+
+TEST_F(ContinueRunTest, AGemInTheAirWhenTheGameIsStoredSurvivesAKillBeforeItLands) {
+    const int gems = StoreWithAGemInTheAir();
+    const ReplyJson stored = Field(State());
+    Launch();  // before the gem lands
+    EXPECT_EQ(GemsInTheRecord(), gems + 1);
+    Do("tap ContinueButton");
+    Do("wait 0.5");
+    EXPECT_EQ(Field(State()), stored);  // without the block that released the gem
+    Do("wait 2");
+    EXPECT_EQ(GemsInTheRecord(), gems + 1);
+}
+
+TEST_F(ContinueRunTest, AGemInTheAirWhenItsGameIsLeftIsNeverPaidByTheNextGamesStore) {
+    PlayTo(3);
+    Do("wait 3");
+    const int gems = BurstAGemBlock();
+    Do("tap PauseButton");
+    Do("tap HomeButton");
+    Do("tap StartButton");
+    Do("wait 3");
+    ASSERT_TRUE(Stored()) << "the next game has stored its first round";
+    EXPECT_EQ(GemsInTheRecord(), gems);
 }
 
 TEST_F(ContinueRunTest, APressOfPlayStartsAFreshGameAndDropsTheStoredRun) {
