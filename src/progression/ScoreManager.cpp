@@ -123,27 +123,30 @@ void ScoreManager::IncrementGem(int gemType) {
 }
 
 bool ScoreManager::CreditGem(int gemType) {
-    if (GameIsOver()) {
-        return false;
-    }
-    switch (gemType) {
-        case 1:
-            DatabaseHelper::AddGem1(1);
-            break;
-        case 2:
-            DatabaseHelper::AddGem2(1);
-            break;
-        case 3:
-            DatabaseHelper::AddGem3(1);
-            break;
-        case 4:
-            DatabaseHelper::AddGem4(1);
-            break;
-        default:
-            return false;  // not a gem kind: nothing to credit, the labels still refresh
+    if (GameIsOver() || !AddGems(gemType, 1)) {
+        return false;  // a kind outside 1 to 4 credits nothing; the labels still refresh
     }
     ++gemsThisGame;
     return true;
+}
+
+bool ScoreManager::AddGems(int gemType, int amount) {
+    switch (gemType) {
+        case 1:
+            DatabaseHelper::AddGem1(amount);
+            return true;
+        case 2:
+            DatabaseHelper::AddGem2(amount);
+            return true;
+        case 3:
+            DatabaseHelper::AddGem3(amount);
+            return true;
+        case 4:
+            DatabaseHelper::AddGem4(amount);
+            return true;
+        default:
+            return false;
+    }
 }
 
 void ScoreManager::ShowLandedGem() {
@@ -161,6 +164,12 @@ ScoreManager::FlightId ScoreManager::SendGem(int gemType) {
     return nextFlight_++;
 }
 
+void ScoreManager::Update() {
+    if (!flights_.empty() && GameIsOver()) {
+        TakeBackPaidFlights();
+    }
+}
+
 void ScoreManager::Land(FlightId flight) {
     const auto found = flights_.find(flight);
     if (found == flights_.end()) {
@@ -170,6 +179,8 @@ void ScoreManager::Land(FlightId flight) {
     flights_.erase(found);
     if (!landed.paid) {
         landed.kind == kCoin ? IncrementToken() : IncrementGem(landed.kind);
+    } else if (GameIsOver()) {
+        TakeBack(landed.kind);  // it lands after the game ended, which credits nothing
     } else {
         landed.kind == kCoin ? ShowLandedCoin() : ShowLandedGem();
     }
@@ -183,7 +194,27 @@ void ScoreManager::PayFlightsInTheAir() {
     }
 }
 
+void ScoreManager::TakeBackPaidFlights() {
+    for (auto& [id, flight] : flights_) {
+        if (flight.paid) {
+            TakeBack(flight.kind);
+            flight.paid = false;
+        }
+    }
+}
+
+void ScoreManager::TakeBack(int kind) {
+    if (kind == kCoin) {
+        DatabaseHelper::AddCoin(-1);
+        --coinsThisGame;
+    } else if (AddGems(kind, -1)) {
+        --gemsThisGame;
+    }
+    UpdateTokenText();
+}
+
 void ScoreManager::ForgetFlights() {
+    TakeBackPaidFlights();
     flights_.clear();
 }
 

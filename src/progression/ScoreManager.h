@@ -48,6 +48,7 @@ class ScoreManager : public platform::Component, public ScoreManagerReferences {
     int gemsThisGame = 0;
 
     void Start() override;
+    void Update() override;
 
     void IncrementScore(int value);
     void IncrementScoreContinously();
@@ -59,15 +60,16 @@ class ScoreManager : public platform::Component, public ScoreManagerReferences {
     // A coin or gem on its way to its counter is owed from the moment it leaves its chest or
     // block: it is credited as it lands (through IncrementToken or IncrementGem), unless the
     // game in progress is stored first. The store pays every owed one at once, since the
-    // stored field no longer holds what released it; the flight then lands with its look and
-    // sound only.
+    // stored field no longer holds what released it, so a kill before it lands loses nothing;
+    // the flight then lands with its look and sound only. A game that ends before its paid
+    // flights land (lost, or cleared for another) takes them back, as landing after the end
+    // credits nothing.
     using FlightId = std::uint64_t;
     FlightId SendCoin();
     FlightId SendGem(int gemType);
     void Land(FlightId flight);
     void PayFlightsInTheAir();
-    // The game is cleared: what its flights still owe belongs to it and is never paid.
-    void ForgetFlights();
+    void ForgetFlights();  // the game is cleared
     void UpdateTokenText();
     void ClearScoreText();
 
@@ -86,6 +88,9 @@ class ScoreManager : public platform::Component, public ScoreManagerReferences {
     bool GameIsOver() const;
     bool CreditCoin();
     bool CreditGem(int gemType);
+    static bool AddGems(int gemType, int amount);  // false for a kind outside 1 to 4
+    void TakeBackPaidFlights();
+    void TakeBack(int kind);
     void ShowLandedCoin();
     void ShowLandedGem();
     AudioManager& Audio() const;

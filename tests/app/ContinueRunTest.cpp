@@ -227,18 +227,6 @@ TEST_F(ContinueRunTest, AGemInTheAirWhenTheGameIsStoredSurvivesAKillBeforeItLand
     EXPECT_EQ(GemsInTheRecord(), gems + 1);
 }
 
-TEST_F(ContinueRunTest, AGemInTheAirWhenItsGameIsLeftIsNeverPaidByTheNextGamesStore) {
-    PlayTo(3);
-    Do("wait 3");
-    const int gems = BurstAGemBlock();
-    Do("tap PauseButton");
-    Do("tap HomeButton");
-    Do("tap StartButton");
-    Do("wait 3");
-    ASSERT_TRUE(Stored()) << "the next game has stored its first round";
-    EXPECT_EQ(GemsInTheRecord(), gems);
-}
-
 TEST_F(ContinueRunTest, APressOfPlayStartsAFreshGameAndDropsTheStoredRun) {
     PlayTo(3);
     Launch();
@@ -279,6 +267,13 @@ TEST_P(ContinueRunEndingTest, AGameThatEndsTakesItsStoredRunWithIt) {
     EXPECT_FALSE(Stored());
     Launch();
     EXPECT_FALSE(ContinueOffered());
+}
+
+TEST_P(ContinueRunEndingTest, AGemPaidByTheStoreGoesBackWhenItsGameEndsBeforeItLands) {
+    const int gems = StoreWithAGemInTheAir();
+    End(GetParam());
+    Do("wait 3");  // landed after the end, or dropped with its game; the next game stored
+    EXPECT_EQ(GemsInTheRecord(), gems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ContinueRunEndingTest,

@@ -739,6 +739,9 @@ TEST_F(GameSceneTest, FlightsOfALostGameAreNotCredited) {
         scene.control->activeCannon->CannonBullet, {0.0f, 0.0f, 0.0f}, {}, nullptr);
     Frames(1);
     ball.GetComponent<Collision>()->MoveTokenUp(4);
+    // The ball only sent the coins: left flying, it would burst blocks of the next game,
+    // whose gems that game's first store credits.
+    scene.scene().Destroy(ball);
     const UserModel before = *DatabaseHelper::GetUserModel();
 
     LoseTheGame();
