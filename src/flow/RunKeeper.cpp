@@ -34,9 +34,25 @@ const Obstacle* BlockOf(const platform::GameObject& root) {
     return root.GetComponentInChildren<Obstacle>();
 }
 
+// A chest or pickup stands where it is put, unless it was still to make its first rise.
+void RestoreMover(platform::GameObject& object, const SavedRun::FieldObject& stored) {
+    auto* mover = object.GetComponent<UpMovement>();
+    if (mover != nullptr && !stored.fresh) {
+        mover->RestoreAtRest();
+    }
+}
+
 }  // namespace
 
 // ---- keeping the run ----
+
+void RunKeeper::Start() {
+    control->beforeVolley = [keeper = platform::Ref<RunKeeper>(this)] {
+        if (RunKeeper* self = keeper.Get()) {
+            self->StoreBeforeTheVolley();
+        }
+    };
+}
 
 void RunKeeper::Update() {
     if (gameManager->gameIsOver && stored_) {
@@ -57,15 +73,32 @@ void RunKeeper::WatchRoundChanges() {
         storePending_ = true;
         roundChangedAt_ = time().time();
     }
-    // A volley fired before the field settled leaves the run of the round before in the store.
     if (storePending_ && time().time() - roundChangedAt_ >= kSettleSeconds && FieldAtRest()) {
         storePending_ = false;
         StoreRun();
     }
 }
 
+void RunKeeper::StoreBeforeTheVolley() {
+    WatchRoundChanges();  // a round change of this very frame is seen too
+    if (storePending_ && OnlyFieldObjects()) {
+        storePending_ = false;
+        StoreRun();
+    }
+}
+
+bool RunKeeper::OnlyFieldObjects() const {
+    for (const platform::GameObject* child : gameObjectPool->children()) {
+        if (!child->isDestroying() && BlockOf(*child) == nullptr &&
+            child->GetComponent<UpMovement>() == nullptr) {
+            return false;  // a ball or a skill's effect: the round is not over yet
+        }
+    }
+    return true;
+}
+
 bool RunKeeper::FieldAtRest() const {
-    if (!control->canShoot) {
+    if (!control->canShoot || !OnlyFieldObjects()) {
         return false;
     }
     for (const platform::GameObject* child : gameObjectPool->children()) {
@@ -76,12 +109,9 @@ bool RunKeeper::FieldAtRest() const {
             if (!block->AtRest()) {
                 return false;
             }
-        } else if (const auto* mover = child->GetComponent<UpMovement>()) {
-            if (!mover->AtRest()) {
-                return false;
-            }
-        } else {
-            return false;  // a ball or a skill's effect: the round is not over yet
+        } else if (const auto* mover = child->GetComponent<UpMovement>();
+                   mover != nullptr && !mover->AtRest()) {
+            return false;
         }
     }
     return true;
@@ -96,19 +126,22 @@ SavedRun RunKeeper::Capture() const {
         SavedRun::FieldObject object;
         object.x = child->position().x;
         object.y = child->position().y;
+        const auto* mover = child->GetComponent<UpMovement>();
         if (const Obstacle* block = BlockOf(*child)) {
             object.kind = SavedRun::Kind::Block;
+            object.fresh = !block->Started();
+            object.y = block->Started() ? block->RestingY() : object.y;
             object.hp = block->hp;
             object.gemType = block->gemType;
             object.mapTemplate = block->mapTemplate;
             object.hpText = block->hpText->text;
-        } else if (const auto* mover = child->GetComponent<UpMovement>();
-                   mover != nullptr && mover->Taken()) {
+        } else if (mover == nullptr || mover->Taken()) {
             continue;
-        } else if (child->CompareTag("Token")) {
-            object.kind = SavedRun::Kind::Chest;
-        } else if (child->CompareTag("PowerUp")) {
-            object.kind = SavedRun::Kind::Pickup;
+        } else if (child->CompareTag("Token") || child->CompareTag("PowerUp")) {
+            object.kind =
+                child->CompareTag("Token") ? SavedRun::Kind::Chest : SavedRun::Kind::Pickup;
+            object.fresh = !mover->Started();
+            object.y = mover->Started() ? mover->RestingY() : object.y;
         } else {
             continue;
         }
@@ -119,6 +152,7 @@ SavedRun RunKeeper::Capture() const {
     run.score = scoreManager->score;
     run.roundCounterer = objectDestroyer->roundCounterer;
     run.skillUsedRound = objectDestroyer->skillUsedRound;
+    run.roundVoicePending = objectDestroyer->RoundVoiceDue();
     run.difficultLevel = spawner->difficultLevel;
     run.canSpawn = spawner->canSpawn;
     run.reviveUsed = !gameManager->reviveButton->activeSelf();
@@ -224,6 +258,9 @@ void RunKeeper::SetAside(const std::string& text, const std::string& reason) {
 void RunKeeper::Rebuild(const SavedRun& run) {
     RebuildField(run);
     RebuildCounters(run);
+    if (run.roundVoicePending) {
+        objectDestroyer->StartRoundVoice();
+    }
     stored_ = true;
     storePending_ = false;
     seenRound_ = run.roundCounterer;
@@ -242,22 +279,20 @@ void RunKeeper::RebuildField(const SavedRun& run) {
                     field.Instantiate(spawner->obstacles[map], position, {}, gameObjectPool);
                 if (auto* block = root.GetComponentInChildren<Obstacle>()) {
                     block->mapTemplate = object.mapTemplate;
-                    block->RestoreAtRest(object.hp, object.gemType, object.hpText);
+                    if (!object.fresh) {
+                        block->RestoreAtRest(object.hp, object.gemType, object.hpText);
+                    }
                 }
                 break;
             }
             case SavedRun::Kind::Chest:
-                if (auto* mover =
-                        field.InstantiateWithOwnRotation(spawner->token, position, gameObjectPool)
-                            .GetComponent<UpMovement>()) {
-                    mover->RestoreAtRest();
-                }
+                RestoreMover(
+                    field.InstantiateWithOwnRotation(spawner->token, position, gameObjectPool),
+                    object);
                 break;
             case SavedRun::Kind::Pickup:
-                if (auto* mover = field.Instantiate(spawner->powerUp, position, {}, gameObjectPool)
-                                      .GetComponent<UpMovement>()) {
-                    mover->RestoreAtRest();
-                }
+                RestoreMover(field.Instantiate(spawner->powerUp, position, {}, gameObjectPool),
+                             object);
                 break;
         }
     }

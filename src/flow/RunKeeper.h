@@ -43,6 +43,7 @@ class RunKeeper : public platform::Component, public RunKeeperReferences {
     // A run that cannot be continued is moved to the first unused "SavedRun.damaged.N".
     static constexpr std::string_view kSetAsidePrefix = "SavedRun.damaged.";
 
+    void Start() override;
     void Update() override;
 
     // Whether a run is stored (usable or not yet looked at).
@@ -65,8 +66,14 @@ class RunKeeper : public platform::Component, public RunKeeperReferences {
     SavedRun Capture() const;
     // Stores Capture(); false when the store did not take it (the reason is in the log).
     bool StoreRun();
+    // A volley fired before its round change was stored: the round is stored now, as it
+    // stands at rest once the round change's rises and draws are done, with the draws still
+    // to come (gems, the voice line, a row not started yet) left for the continued game.
+    void StoreBeforeTheVolley();
 
   private:
+    // Nothing on the field but blocks, chests and pickups (no ball, no skill effect).
+    bool OnlyFieldObjects() const;
     std::string WhyItDoesNotFit(const SavedRun& run) const;
     void SetAside(const std::string& text, const std::string& reason);
     void WatchRoundChanges();

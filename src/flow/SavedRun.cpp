@@ -83,6 +83,11 @@ bool Flag(const Json& object, const char* name) {
     return value.get<bool>();
 }
 
+// Written only where true; a run stored without it reads as false.
+bool OptionalFlag(const Json& object, const char* name) {
+    return object.contains(name) && Flag(object, name);
+}
+
 SavedRun::Kind KindOf(const Json& object) {
     const Json& value = Member(object, "kind");
     for (SavedRun::Kind kind :
@@ -102,10 +107,13 @@ SavedRun::FieldObject ReadObject(const Json& object) {
     read.kind = KindOf(object);
     read.x = Real(object, "x");
     read.y = Real(object, "y");
-    if (read.kind == SavedRun::Kind::Block) {
-        // A block at rest has its number and its gem: HP 0 would have burst it.
+    read.fresh = OptionalFlag(object, "fresh");
+    if (read.kind == SavedRun::Kind::Block && read.fresh) {
+        read.mapTemplate = Integer(object, "mapTemplate", 0);  // it draws the rest itself
+    } else if (read.kind == SavedRun::Kind::Block) {
+        // A started block has its number: HP 0 would have burst it. Gem 0 is still to come.
         read.hp = Integer(object, "hp", 1);
-        read.gemType = Integer(object, "gemType", 1, 4);
+        read.gemType = Integer(object, "gemType", 0, 4);
         read.mapTemplate = Integer(object, "mapTemplate", 0);
         const Json& text = Member(object, "hpText");
         if (!text.is_string()) {
@@ -176,6 +184,7 @@ SavedRun Read(const Json& run) {
     read.roundVoiceLast2Number = Integer(voices, "roundVoiceLast2Number", 0);
     read.gameStartVoiceLastNumber = Integer(voices, "gameStartVoiceLastNumber", 0);
     read.gameOverVoiceLastNumber = Integer(voices, "gameOverVoiceLastNumber", 0);
+    read.roundVoicePending = OptionalFlag(voices, "roundVoicePending");
     read.random = ReadRandom(run);
     return read;
 }
@@ -185,7 +194,12 @@ Json WriteObject(const SavedRun::FieldObject& object) {
     written["kind"] = std::string(KindName(object.kind));
     written["x"] = object.x;
     written["y"] = object.y;
-    if (object.kind == SavedRun::Kind::Block) {
+    if (object.fresh) {
+        written["fresh"] = true;
+    }
+    if (object.kind == SavedRun::Kind::Block && object.fresh) {
+        written["mapTemplate"] = object.mapTemplate;
+    } else if (object.kind == SavedRun::Kind::Block) {
         written["hp"] = object.hp;
         written["gemType"] = object.gemType;
         written["mapTemplate"] = object.mapTemplate;
@@ -219,6 +233,9 @@ std::string SavedRun::ToJson() const {
                      {"roundVoiceLast2Number", roundVoiceLast2Number},
                      {"gameStartVoiceLastNumber", gameStartVoiceLastNumber},
                      {"gameOverVoiceLastNumber", gameOverVoiceLastNumber}};
+    if (roundVoicePending) {
+        run["voices"]["roundVoicePending"] = true;
+    }
     Json words = Json::array();
     for (std::uint64_t word : random) {
         words.push_back(word);

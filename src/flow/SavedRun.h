@@ -9,17 +9,21 @@
 
 namespace skyvolley {
 
-// A game in progress as it stood at a round change with the field at rest: everything needed
-// to rebuild it exactly, and nothing that the player record already keeps.
+// A game in progress as it stood at a round change: everything needed to rebuild it exactly,
+// and nothing that the player record already keeps. Most are taken with the field at rest; one
+// taken when a volley was fired sooner holds the draws still to come.
 struct SavedRun {
     enum class Kind { Block, Chest, Pickup };
 
-    // One object of the play field, in the object pool's order.
+    // One object of the play field, in the object pool's order, where it comes to rest.
     struct FieldObject {
         Kind kind = Kind::Block;
         float x = 0.0f;
         float y = 0.0f;
-        // Blocks only.
+        // Laid by the round change but not started yet (a volley fired in that very frame):
+        // it is laid again as new, and rises and draws its HP and gem as a new one does.
+        bool fresh = false;
+        // Blocks only; gem 0 is still to be drawn.
         int hp = 0;
         int gemType = 0;
         int mapTemplate = 0;
@@ -46,6 +50,9 @@ struct SavedRun {
     int roundVoiceLast2Number = 0;
     int gameStartVoiceLastNumber = 0;
     int gameOverVoiceLastNumber = 0;
+    // Stored when a volley was fired before the round's voice line was drawn: the continued
+    // game draws it after its wait.
+    bool roundVoicePending = false;
     platform::Random::State random{};
 
     bool operator==(const SavedRun&) const = default;

@@ -132,6 +132,9 @@ void Control::StartVolley() {
     inGameSkillsPanel->SetActive(false);
     inGameMapPanel->SetActive(false);
     FixInGameButtonSprites();
+    if (beforeVolley) {
+        beforeVolley();
+    }
     canShoot = false;
     Shoot();
     const std::optional<UserModel> record = Record();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -59,6 +60,8 @@ class Control : public platform::Component, public ControlReferences {
     int shootableBalls = 0;
     std::string fixInGameSkillButtonSprite = "button.skills";
     std::string fixInGameMapButtonSprite = "button.map";
+    // Runs as the finger lifts to fire, before anything of the volley happens.
+    std::function<void()> beforeVolley;
 
     void Start() override;
     void Update() override;

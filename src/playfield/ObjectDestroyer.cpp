@@ -100,7 +100,7 @@ void ObjectDestroyer::NextRound() {
     control.UpdateBalls();
     control.UpdateBallCounterText();
     gameManager->HighScoreCheck();
-    StartCoroutine(RoundVoiceLater());
+    StartRoundVoice();
     Analytics::LogEvent("yeni_round", "RoundSayisi", roundCounterer);
 }
 
@@ -131,8 +131,14 @@ void ObjectDestroyer::CountDownSkill4() {
     }
 }
 
+void ObjectDestroyer::StartRoundVoice() {
+    ++roundVoicesDue_;
+    StartCoroutine(RoundVoiceLater());
+}
+
 platform::Routine ObjectDestroyer::RoundVoiceLater() {
     co_await platform::WaitForSeconds{kRoundVoiceDelay};
+    --roundVoicesDue_;
     const auto& score = scene().RequireObjectOfType<ScoreManager>("ObjectDestroyer");
     if (!gameManager->gameIsOver && score.score >= 1) {
         scene().RequireObjectOfType<AudioManager>("ObjectDestroyer").RoundVoice();

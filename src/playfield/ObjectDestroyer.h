@@ -40,6 +40,10 @@ class ObjectDestroyer : public platform::Component, public ObjectDestroyerRefere
 
     void OnTriggerEnter(platform::Collider& other) override;
     void NextRound();
+    // The voice line of the last round change is still waiting to be drawn.
+    bool RoundVoiceDue() const { return roundVoicesDue_ > 0; }
+    // A continued game stored before its round's voice line was drawn draws it after the wait.
+    void StartRoundVoice();
 
   private:
     Control& Aiming() const;
@@ -47,6 +51,8 @@ class ObjectDestroyer : public platform::Component, public ObjectDestroyerRefere
     void EndVolleyAfterGameOver();
     void CountDownSkill4();
     platform::Routine RoundVoiceLater();
+
+    int roundVoicesDue_ = 0;
 };
 
 }  // namespace skyvolley

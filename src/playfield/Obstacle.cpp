@@ -106,6 +106,9 @@ void Obstacle::StartRestored() {
     hpText->text = restoredHpText_;
     Recolour();
     obstacleTarget = parentTransform->position().y;
+    if (gemType < 1) {
+        StartCoroutine(DrawGemTypeSoon());
+    }
 }
 
 bool Obstacle::AtRest() const {

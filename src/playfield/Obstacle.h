@@ -49,10 +49,14 @@ class Obstacle : public platform::Component, public ObstacleReferences {
     void SetGemType();
     void GemMoveEffect();
     // Makes a block that has not started yet the one a continued game had at rest: its HP,
-    // gem and label as they were, no new draws, and no first rise (it stands where it is put).
+    // gem and label as they were, no first rise (it stands where it is put), and no new draws
+    // but its gem's when that was still to come (gem 0).
     void RestoreAtRest(int restoredHp, int restoredGemType, std::string restoredHpText);
     // Started, risen and its gem drawn: nothing about it is still to change by itself.
     bool AtRest() const;
+    // Started: its HP is drawn and its rise, if still running, ends at RestingY.
+    bool Started() const { return parentTransform != nullptr; }
+    float RestingY() const { return obstacleTarget; }
 
     // D x (N + (R + 1) div 5 + round(u)), u uniform in [-N/3, N/L] rounded half to even;
     // never below 0 and capped at the largest 32-bit integer.

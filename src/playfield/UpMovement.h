@@ -18,6 +18,9 @@ class UpMovement : public platform::Component {
     void RestoreAtRest();
     // Started and no rise left to run.
     bool AtRest() const;
+    // Started: its rise, if still running, ends at RestingY.
+    bool Started() const { return started_; }
+    float RestingY() const { return obstacleTarget; }
     // Opened (a chest) or picked up: its collider is off and it lingers only for its look
     // (the coins leaving, the pulse fading); it is no longer part of the field.
     bool Taken() const;

@@ -16,6 +16,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/StateReport.h"
 #include "flow/DatabaseHelper.h"
+#include "flow/GameRules.h"
 #include "flow/RunKeeper.h"
 #include "platform/DataDirectory.h"
 #include "platform/Log.h"
@@ -31,6 +32,12 @@ using skyvolley::ReplyJson;
 using skyvolley::RunKeeper;
 
 constexpr const char* kAngles[] = {"150", "200", "170", "230", "120", "185", "140", "215"};
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
 
 class ContinueRunTest : public ::testing::Test {
   protected:
@@ -227,6 +234,61 @@ TEST_F(ContinueRunTest, AGemInTheAirWhenTheGameIsStoredSurvivesAKillBeforeItLand
     EXPECT_EQ(GemsInTheRecord(), gems + 1);
 }
 
+// The same round played on from one stored run twice: once waiting for the field to settle,
+// once firing again at once and killed in that volley. Continued, the second must come to the
+// field and counters of the first, its draws still to come (gems, the voice line) drawn on.
+TEST_F(ContinueRunTest, AVolleyFiredBeforeTheFieldSettlesStillStoresItsRoundChange) {
+    PlayTo(3);
+    const std::string atRoundThree = StoredText();
+    const auto playTheFourthRoundChange = [&] {
+        Do("set-pref " + std::string(RunKeeper::kStoredRunKey) + " text " + atRoundThree);
+        Launch();
+        Do("tap ContinueButton");
+        Do("wait 0.5");
+        Do("shoot 160");
+        ASSERT_EQ(Do("round")["roundCounterer"], 4);
+    };
+    // The aim is the player's own: the quick volley was aimed elsewhere.
+    const auto settledField = [&] {
+        ReplyJson field = Field(State());
+        field.erase("angle");
+        field.erase("guideHit");
+        return field;
+    };
+
+    playTheFourthRoundChange();
+    Do("wait 1");
+    const ReplyJson waited = settledField();
+
+    playTheFourthRoundChange();
+    Do("shoot 200");
+    const std::string stored = StoredText();
+    EXPECT_NE(stored.find("\"roundCounterer\":4"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"roundVoicePending\":true"), std::string::npos) << "fired early";
+    Do("wait 0.3");
+    Launch();  // killed in the quick volley
+    Do("tap ContinueButton");
+    Do("wait 1");
+    EXPECT_EQ(settledField(), waited);
+}
+
+// A volley fired in the very frame of its round change finds the new row not started yet: it
+// is stored as fresh, and continued it rises and draws its HP and gem as a new row does.
+TEST_F(ContinueRunTest, ARowStoredBeforeItStartedRisesAndDrawsAsANewOne) {
+    PlayTo(3);
+    const std::string fresh =
+        R"({"kind":"block","x":-3.75,"y":-12.0,"fresh":true,"mapTemplate":0},)";
+    Do("set-pref " + std::string(RunKeeper::kStoredRunKey) + " text " +
+       Replaced(StoredText(), "\"objects\":[", "\"objects\":[" + fresh));
+    Launch();
+    Do("tap ContinueButton");
+    Do("wait 1");
+    const ReplyJson first = State()["objects"][0];
+    EXPECT_EQ(first["y"], -12.0 + skyvolley::fixed::kRowStep);
+    EXPECT_GE(first["hp"], 1);
+    EXPECT_GE(first["gemType"], 1);
+}
+
 TEST_F(ContinueRunTest, APressOfPlayStartsAFreshGameAndDropsTheStoredRun) {
     PlayTo(3);
     Launch();
@@ -288,12 +350,6 @@ struct Damage {
 
 class ContinueRunDamageTest : public ContinueRunTest,
                               public ::testing::WithParamInterface<Damage> {};
-
-std::string Replaced(std::string text, std::string_view from, std::string_view to) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
 
 TEST_P(ContinueRunDamageTest, IsSetAsideUnderABackupKeyLoggedInOneLineAndNeverContinued) {
     PlayTo(3);
