@@ -178,6 +178,7 @@ void Scene::Destroy(Component& component) {
 void Scene::MarkDestroying(GameObject& object) {
     object.destroying_ = true;
     objectsDestroyed_ = true;
+    markedDestroying_.push_back(&object);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         CancelInvokes(*object.components_[i]);
         StopRoutines(*object.components_[i]);
@@ -346,6 +347,7 @@ void Scene::RunUpdates() {
             continue;
         }
         GameObject& object = *objects_[i];
+        bool stillUpdating = false;
         for (std::size_t c = 0; c < object.components_.size(); ++c) {
             // Most objects are interface pieces without an Update: they cost no walk up the
             // hierarchy. The walk is repeated after each Update, which may switch it off.
@@ -357,12 +359,15 @@ void Scene::RunUpdates() {
                 break;
             }
             component.Update();
+            stillUpdating = stillUpdating || !component.updatesNothing_;
         }
         // Read after the calls, which may have switched things. An object passed over here is
-        // looked at again once one of its components starts or comes alive.
-        if (object.destroying_ || !object.activeInHierarchy() ||
-            std::none_of(object.components_.begin(), object.components_.end(),
-                         [](const auto& component) { return Updates(*component); })) {
+        // looked at again once one of its components starts or comes alive; one that ran an
+        // Update of its own is looked at next frame anyway.
+        if (!stillUpdating &&
+            (object.destroying_ || !object.activeInHierarchy() ||
+             std::none_of(object.components_.begin(), object.components_.end(),
+                          [](const auto& component) { return Updates(*component); }))) {
             toVisit_[i] &= ~kMayUpdate;
         }
     }
@@ -658,12 +663,18 @@ void Scene::RemoveDestroyedObjects() {
     }
     objectsDestroyed_ = false;
     removal_.clear();
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject& object = *objects_[i];
-        const bool treeRoot = object.parent_ == nullptr || !object.parent_->destroying_;
-        if (object.destroying_ && treeRoot) {
-            CollectForRemoval(object);
+    // Only what was marked since the last removal, in the scene's order, rather than a look at
+    // every object: a ball or two goes most frames, among hundreds of objects.
+    std::vector<GameObject*> marked;
+    marked.swap(markedDestroying_);
+    std::sort(marked.begin(), marked.end(), [](const GameObject* a, const GameObject* b) {
+        return a->sceneIndex_ < b->sceneIndex_;
+    });
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+    for (GameObject* object : marked) {
+        const bool treeRoot = object->parent_ == nullptr || !object->parent_->destroying_;
+        if (treeRoot) {
+            CollectForRemoval(*object);
         }
     }
     try {
@@ -674,6 +685,7 @@ void Scene::RemoveDestroyedObjects() {
         // A throwing OnDestroy must not strand the rest: the next destruction step collects the
         // same trees again, and what already had its OnDestroy does not get it twice.
         objectsDestroyed_ = true;
+        markedDestroying_.insert(markedDestroying_.end(), marked.begin(), marked.end());
         throw;
     }
     for (GameObject* object : removal_) {
@@ -700,8 +712,14 @@ void Scene::RemoveDestroyedObjects() {
     // whole.
     std::vector<std::unique_ptr<GameObject>> removed;
     removed.reserve(removal_.size());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
+    // Objects before the first one going keep their places (the balls that go most often are
+    // among the newest objects).
+    std::size_t first = objects_.size();
+    for (const GameObject* object : removal_) {
+        first = std::min(first, object->sceneIndex_);
+    }
+    std::size_t kept = first;
+    for (std::size_t i = first; i < objects_.size(); ++i) {
         if (objects_[i]->removing_) {
             removed.push_back(std::move(objects_[i]));
         } else if (kept++ != i) {

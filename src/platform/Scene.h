@@ -222,6 +222,7 @@ class Scene {
     std::vector<Component*> componentsLeaving_;    // scratch of step 8
     std::vector<DueItem> due_;                     // scratch of step 6, kept to avoid allocating
     std::vector<GameObject*> removal_;             // scratch of step 8, children first
+    std::vector<GameObject*> markedDestroying_;    // since the last removal, any order
     std::uint64_t nextSequence_ = 1;
     RoutineId nextRoutineId_ = 1;
     std::uint64_t startRequests_ = 0;  // bumped whenever something may need its Start
