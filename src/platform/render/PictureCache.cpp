@@ -91,7 +91,7 @@ void PictureCache::DrawStill(Renderer2D& renderer, const Look& look, const platf
         // column and row take up the part of a pixel the bounds leave over.
         const UiRect covered{bounds.x, bounds.y, static_cast<float>(width) / scale,
                              static_cast<float>(height) / scale};
-        renderer.DrawPicture(picture->texture, covered, picture->opaque);
+        renderer.DrawPicture(picture->texture, covered, picture->cover);
     } else if (width > 0 && height > 0) {
         look.still(renderer, paint);
     }
@@ -180,15 +180,63 @@ const PictureCache::Entry* PictureCache::PaintPicture(Renderer2D& renderer, cons
         return nullptr;
     }
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    bool opaque = true;
-    for (std::size_t i = 3; opaque && i < pixelsScratch_.size(); i += 4) {
-        opaque = pixelsScratch_[i] == 255;
-    }
-    order_.push_front({id_, texture, pixels, opaque});
+    order_.push_front({id_, texture, pixels, CoverOfScratch(width, height)});
     entries_.emplace(id_, order_.begin());
     pixels_ += pixels;
     EvictBeyondBudget();
     return &order_.front();
+}
+
+PictureCover PictureCache::CoverOfScratch(int width, int height) const {
+    PictureCover cover;
+    cover.width = width;
+    cover.height = height;
+    const auto opaqueAt = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) *
+                                  4 +
+                              3;
+        return pixelsScratch_[i] == 255;
+    };
+    cover.opaque = true;
+    for (std::size_t i = 3; cover.opaque && i < pixelsScratch_.size(); i += 4) {
+        cover.opaque = pixelsScratch_[i] == 255;
+    }
+    if (cover.opaque || !opaqueAt(width / 2, height / 2)) {
+        return cover;
+    }
+    // The opaque run through the middle row, grown up and down while whole rows of it stay
+    // opaque: the face of a tile or a button, inside its soft rim and shadow.
+    int left = width / 2;
+    int right = left + 1;
+    while (left > 0 && opaqueAt(left - 1, height / 2)) {
+        --left;
+    }
+    while (right < width && opaqueAt(right, height / 2)) {
+        ++right;
+    }
+    const auto rowOpaque = [&](int y) {
+        for (int x = left; x < right; ++x) {
+            if (!opaqueAt(x, y)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    int top = height / 2;
+    int bottom = top + 1;
+    while (top > 0 && rowOpaque(top - 1)) {
+        --top;
+    }
+    while (bottom < height && rowOpaque(bottom)) {
+        ++bottom;
+    }
+    const int area = (right - left) * (bottom - top);
+    // Four more copies pay only for a core that takes a good share of a sizeable picture.
+    if (area >= kSmallestOpaqueCore && area * 10 >= width * height * 3) {
+        cover.core = {left, top, right - left, bottom - top};
+    }
+    return cover;
 }
 
 bool PictureCache::EnsureScratch(int width, int height) {

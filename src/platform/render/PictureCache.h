@@ -29,6 +29,8 @@ class PictureCache {
     static constexpr int kLargestSide = 4096;
     // After missing the cache this many frames in a row, a look is painted directly.
     static constexpr int kChurnFrames = 3;
+    // Opaque pixels at the middle of a picture, this many or more, are copied without blending.
+    static constexpr int kSmallestOpaqueCore = 2500;
 
     explicit PictureCache(SDL_Renderer* renderer, std::size_t pixelBudget = kDefaultPixelBudget);
     ~PictureCache();
@@ -57,7 +59,7 @@ class PictureCache {
         std::string id;
         SDL_Texture* texture = nullptr;
         std::size_t pixels = 0;
-        bool opaque = false;
+        PictureCover cover;
     };
     using Order = std::list<Entry>;
 
@@ -69,6 +71,8 @@ class PictureCache {
     void MakeId(const platform::Paint& paint, int width, int height, const ColorFilter& filter,
                 bool animated);
     bool Settled(const std::string& look, int width, int height);
+    // What of the picture just painted (in pixelsScratch_) is opaque.
+    PictureCover CoverOfScratch(int width, int height) const;
     void EvictBeyondBudget();
 
     SDL_Renderer* renderer_;

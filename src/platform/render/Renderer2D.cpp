@@ -694,7 +694,8 @@ void Renderer2D::Shadow(UiRect rect, float radius, float blur, Color color) {
     points.swap(shapeScratch_);
 }
 
-void Renderer2D::DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque, bool floorCorner) {
+void Renderer2D::DrawPicture(SDL_Texture* picture, UiRect dest, const PictureCover& cover,
+                             bool floorCorner) {
     if (picture == nullptr || filter_.alpha <= 0.0f) {
         return;
     }
@@ -711,8 +712,13 @@ void Renderer2D::DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque, boo
                               static_cast<int>(std::lround(dest.width * transform_.a)),
                               static_cast<int>(std::lround(dest.height * transform_.d))};
         const bool unfaded = kept.alpha >= 1.0f;
-        CopyTexture(picture, target, Filtered(Color::White()),
-                    opaque && unfaded ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (unfaded && !cover.opaque && cover.core.w > 0 && cover.core.h > 0 &&
+            target.w == cover.width && target.h == cover.height) {
+            CopyAroundCore(picture, target, cover);
+        } else {
+            CopyTexture(picture, target, Filtered(Color::White()),
+                        cover.opaque && unfaded ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        }
     } else {
         DrawTexture(picture, dest, Color::White());
     }
@@ -753,6 +759,41 @@ void Renderer2D::CopyTexture(SDL_Texture* texture, const SDL_Rect& target, SDL_C
         Fail("SDL_RenderCopy");
     }
     ++drawCalls_;
+}
+
+void Renderer2D::CopyAroundCore(SDL_Texture* texture, const SDL_Rect& target,
+                                const PictureCover& cover) {
+    Flush();
+    ClearIfPending();
+    const SDL_Rect& core = cover.core;
+    const int below = core.y + core.h;
+    const int right = core.x + core.w;
+    const std::array<SDL_Rect, 4> frame{
+        SDL_Rect{0, 0, cover.width, core.y},
+        SDL_Rect{0, below, cover.width, cover.height - below},
+        SDL_Rect{0, core.y, core.x, core.h},
+        SDL_Rect{right, core.y, cover.width - right, core.h},
+    };
+    const auto copy = [&](const SDL_Rect& part) {
+        const SDL_Rect to{target.x + part.x, target.y + part.y, part.w, part.h};
+        if (SDL_RenderCopy(renderer_, texture, &part, &to) != 0) {
+            Fail("SDL_RenderCopy");
+        }
+        ++drawCalls_;
+    };
+    const SDL_Color white{255, 255, 255, 255};
+    if (!ShadeTexture(texture, white, SDL_BLENDMODE_BLEND)) {
+        Fail("SDL_SetTextureBlendMode");
+    }
+    for (const SDL_Rect& part : frame) {
+        if (part.w > 0 && part.h > 0) {
+            copy(part);
+        }
+    }
+    if (!ShadeTexture(texture, white, SDL_BLENDMODE_NONE)) {
+        Fail("SDL_SetTextureBlendMode");
+    }
+    copy(core);
 }
 
 bool Renderer2D::ShadeTexture(SDL_Texture* texture, SDL_Color shade, SDL_BlendMode blend) {

@@ -46,6 +46,16 @@ struct GradientStop {
     Color color;
 };
 
+// What is known of a picture's pixels, for copying the opaque ones without blending, which
+// the software renderer does several times faster.
+struct PictureCover {
+    bool opaque = false;  // every pixel
+    // Or a rect of opaque pixels inside a picture of width x height (empty: none).
+    SDL_Rect core{};
+    int width = 0;
+    int height = 0;
+};
+
 // Draws flat shapes with gradients through SDL_RenderGeometry, batched into as few calls as
 // the textures allow. Callers work in a local space (reference pixels at first, then whatever
 // the transform stack makes of them); the renderer carries every point to output pixels, so
@@ -133,10 +143,10 @@ class Renderer2D {
     void DrawTexture(SDL_Texture* texture, UiRect dest, Color tint);
     // A picture painted earlier with the filter's shading already in it: only the filter's
     // alpha still applies. Unturned, it is copied to whole output pixels (a picture painted at
-    // this scale then lands pixel for pixel); an opaque one drawn unfaded without blending.
-    // Its corner goes to the nearest pixel, or with `floorCorner` to the pixel it falls in, as
-    // SDL places a copy at a fractional position (where text has always landed).
-    void DrawPicture(SDL_Texture* picture, UiRect dest, bool opaque = false,
+    // this scale then lands pixel for pixel); drawn unfaded, its opaque pixels are copied
+    // without blending. Its corner goes to the nearest pixel, or with `floorCorner` to the pixel
+    // it falls in, as SDL places a copy at a fractional position (where text has always landed).
+    void DrawPicture(SDL_Texture* picture, UiRect dest, const PictureCover& cover = {},
                      bool floorCorner = false);
 
     // Paints into a picture instead of the screen: until EndPicture, drawing goes into
@@ -188,6 +198,8 @@ class Renderer2D {
     void CopyTexture(SDL_Texture* texture, UiRect dest, SDL_Color shade, SDL_BlendMode blend);
     void CopyTexture(SDL_Texture* texture, const SDL_Rect& target, SDL_Color shade,
                      SDL_BlendMode blend);
+    // A picture copied at its own size in five parts: the blended frame, then the opaque core.
+    void CopyAroundCore(SDL_Texture* texture, const SDL_Rect& target, const PictureCover& cover);
     static bool ShadeTexture(SDL_Texture* texture, SDL_Color shade, SDL_BlendMode blend);
     int AddVertex(UiVector outputPoint, SDL_Color color, SDL_FPoint uv = {0.0f, 0.0f});
     void AddTriangle(int a, int b, int c);

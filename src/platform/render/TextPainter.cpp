@@ -244,7 +244,7 @@ void TextPainter::DrawPiece(const Piece& piece, UiRect dest, Color shadow) {
     if (piece.inked) {
         const float drop = static_cast<float>(piece.text.drop) * localPerPixel;
         renderer_.DrawPicture(piece.text.texture, {dest.x, dest.y, dest.width, dest.height + drop},
-                              false, true);
+                              {}, true);
         return;
     }
     if (shadow.a > 0.0f) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -77,6 +78,29 @@ TEST_F(PictureCacheTest, LooksTheSameAsPaintingDirectly) {
     }
     EXPECT_LE(worst, 8);
     EXPECT_LT(total / static_cast<double>(direct.size()), 0.5);
+}
+
+// A tile's opaque face is copied without blending, its soft rim and shadow blended around it:
+// the picture lands as one blended copy of it would.
+TEST_F(PictureCacheTest, CopiesAnOpaqueFaceApartFromItsSoftFrameUnchanged) {
+    Look tile;
+    tile.still = [](Renderer2D& r, const Paint& paint) {
+        r.Shadow(paint.bounds(), 80.0f, 60.0f, Color{0.0f, 0.0f, 0.0f, 0.5f});
+        r.FillRoundedRect(paint.bounds(), 80.0f, Color{0.2f, 0.5f, 0.9f, 1.0f});
+        r.FillRect({-200.0f, -300.0f, 400.0f, 600.0f}, Color{1.0f, 1.0f, 1.0f, 0.4f});
+    };
+    tile.bleed = 0.1f;
+    Paint paint = Sized();
+    paint.size = {800.0f, 1400.0f};
+    const std::vector<std::uint8_t> direct = Frame([&] { tile.still(*renderer, paint); });
+    Frame([&] { cache->Draw(*renderer, tile, paint); });  // painted
+    const std::vector<std::uint8_t> kept = Frame([&] { cache->Draw(*renderer, tile, paint); });
+    EXPECT_GE(renderer->drawCalls(), 5u);  // the frame's four sides and the core
+    int worst = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+        worst = std::max(worst, std::abs(int{direct[i]} - int{kept[i]}));
+    }
+    EXPECT_LE(worst, 8);
 }
 
 TEST_F(PictureCacheTest, PaintsEachStateOnceAndFollowsChanges) {

@@ -81,7 +81,8 @@ TEST_F(Renderer2DTest, ClearsWhatTheFirstDrawingDoesNotCover) {
         leaveLastFrame();
         renderer->BeginFrame(Viewport(kWidth, kHeight), blue);
         if (covered) {
-            renderer->DrawPicture(backdrop, {0.0f, 0.0f, kReferenceWidth, kReferenceHeight}, true);
+            renderer->DrawPicture(backdrop, {0.0f, 0.0f, kReferenceWidth, kReferenceHeight},
+                                  PictureCover{true});
         }
         renderer->FillRect({500.0f, 900.0f, 80.0f, 80.0f}, Color{1.0f, 1.0f, 1.0f, 1.0f});
         Finish();
