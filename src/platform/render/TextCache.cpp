@@ -12,6 +12,12 @@ namespace {
 
 // Sizes are set before every use, so one open face per weight serves every size.
 constexpr int kOpeningSize = 32;
+// Texts of only these characters (numbers, counters, scores) are set from kept glyphs: they
+// change often (a block's number at every hit) and need no shaping, and set glyph by glyph
+// they come out as SDL_ttf renders them whole without kerning, far cheaper.
+constexpr char kGlyphSetCharacters[] = "0123456789 +-/x.,:%";
+// Glyphs kept before all are let go and kept afresh.
+constexpr std::size_t kGlyphCapacity = 2048;
 // A shadow falls this share of the line height below its text, at least a pixel.
 constexpr float kShadowDrop = 0.06f;
 // Inks not changed for this many frames are forgotten.
@@ -129,6 +135,7 @@ TextCache::TextCache(SDL_Renderer* renderer, TTF_Font* regular, TTF_Font* bold,
 
 TextCache::~TextCache() {
     EndFrame();
+    ForgetGlyphs();
     for (Entry& entry : order_) {
         SDL_DestroyTexture(entry.text.texture);
     }
@@ -236,9 +243,7 @@ const TextCache::Text* TextCache::Render(std::string key, std::string_view text,
         return nullptr;
     }
     const std::string copy(text);  // SDL_ttf wants a terminated string
-    // Glyphs the face lacks come out as its empty box: never a failure, never a crash.
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended(font, copy.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface = RenderWhite(font, copy, pixelSize, bold);
     ++renderCount_;
     if (surface == nullptr) {
         ReportOnce(key, "cannot render the text \"" + copy + "\": " + TTF_GetError());
@@ -273,6 +278,97 @@ const TextCache::Text* TextCache::Keep(std::string key, const Text& text) {
     entries_.emplace(std::move(key), order_.begin());
     EvictBeyondCapacity();
     return &order_.front().text;
+}
+
+SDL_Surface* TextCache::RenderWhite(TTF_Font* font, const std::string& text, int pixelSize,
+                                    bool bold) {
+    if (SetFromGlyphs(text)) {
+        if (SDL_Surface* set = SetGlyphs(font, text, pixelSize, bold)) {
+            return set;
+        }
+    }
+    // Glyphs the face lacks come out as its empty box: never a failure, never a crash.
+    return TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+}
+
+bool TextCache::SetFromGlyphs(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::string_view(kGlyphSetCharacters).find(c) != std::string_view::npos;
+    });
+}
+
+const TextCache::Glyph* TextCache::GlyphOf(TTF_Font* font, char character, int pixelSize,
+                                           bool bold) {
+    const std::uint32_t key = (static_cast<std::uint32_t>(pixelSize) << 9) | (bold ? 0x100u : 0u) |
+                              static_cast<unsigned char>(character);
+    if (const auto found = glyphs_.find(key); found != glyphs_.end()) {
+        return &found->second;
+    }
+    if (glyphs_.size() >= kGlyphCapacity) {
+        ForgetGlyphs();
+    }
+    int advance = 0;
+    const Uint32 point = static_cast<unsigned char>(character);
+    if (TTF_GlyphMetrics32(font, point, nullptr, nullptr, nullptr, nullptr, &advance) != 0) {
+        return nullptr;
+    }
+    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, point, SDL_Color{255, 255, 255, 255});
+    if (rendered == nullptr) {
+        return nullptr;
+    }
+    SDL_Surface* coverage = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (coverage == nullptr) {
+        return nullptr;
+    }
+    return &glyphs_.emplace(key, Glyph{coverage, advance}).first->second;
+}
+
+// The glyphs side by side at their advances, as SDL_ttf sets a text without kerning.
+SDL_Surface* TextCache::SetGlyphs(TTF_Font* font, std::string_view text, int pixelSize, bool bold) {
+    glyphScratch_.clear();
+    int width = 0;
+    int height = 0;
+    for (const char character : text) {
+        const Glyph* glyph = GlyphOf(font, character, pixelSize, bold);
+        if (glyph == nullptr) {
+            return nullptr;
+        }
+        glyphScratch_.push_back(glyph);
+        width += glyph->advance;
+        height = std::max(height, glyph->coverage->h);
+    }
+    SDL_Surface* set = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1),
+                                                      32, SDL_PIXELFORMAT_ARGB8888);
+    if (set == nullptr) {
+        return nullptr;
+    }
+    SDL_FillRect(set, nullptr, 0);
+    int left = 0;
+    for (const Glyph* glyph : glyphScratch_) {
+        const SDL_Surface* coverage = glyph->coverage;
+        for (int y = 0; y < coverage->h; ++y) {
+            const auto* from = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(coverage->pixels) + y * coverage->pitch);
+            auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(set->pixels) + y * set->pitch);
+            for (int x = 0; x < coverage->w && left + x < set->w; ++x) {
+                const Uint32 added = from[x] >> 24;
+                const Uint32 there = to[left + x] >> 24;
+                // Where glyphs overlap their coverages add up as light would, never past full.
+                const Uint32 alpha = added + there - added * there / 255;
+                to[left + x] = (alpha << 24) | 0x00FFFFFFu;
+            }
+        }
+        left += glyph->advance;
+    }
+    return set;
+}
+
+void TextCache::ForgetGlyphs() {
+    for (auto& [key, glyph] : glyphs_) {
+        SDL_FreeSurface(glyph.coverage);
+    }
+    glyphs_.clear();
 }
 
 void TextCache::EvictBeyondCapacity() {

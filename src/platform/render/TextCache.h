@@ -103,6 +103,16 @@ class TextCache {
     const Text* Render(std::string key, std::string_view text, int pixelSize, bool bold,
                        const TextInk* ink);
     const Text* Keep(std::string key, const Text& text);
+    // The text in white, its coverage in the alpha.
+    SDL_Surface* RenderWhite(TTF_Font* font, const std::string& text, int pixelSize, bool bold);
+    struct Glyph {
+        SDL_Surface* coverage = nullptr;  // white, owned
+        int advance = 0;
+    };
+    static bool SetFromGlyphs(std::string_view text);
+    const Glyph* GlyphOf(TTF_Font* font, char character, int pixelSize, bool bold);
+    SDL_Surface* SetGlyphs(TTF_Font* font, std::string_view text, int pixelSize, bool bold);
+    void ForgetGlyphs();
     // Whether the ink of this text (keyScratch_ up to the ink) settled; counts a change.
     bool InkSettled(const TextInk& ink);
     void EvictBeyondCapacity();
@@ -127,6 +137,8 @@ class TextCache {
     };
     std::unordered_map<std::string, InkChurn> inkChurn_;
     std::uint64_t frame_ = 1;
+    std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    std::vector<const Glyph*> glyphScratch_;
 };
 
 }  // namespace platform

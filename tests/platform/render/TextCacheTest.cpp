@@ -122,6 +122,49 @@ TEST(TextInkTest, InkedTextLooksLikeTheTintedCopiesItReplaces) {
     EXPECT_GT(inkedPixels, 100u);
 }
 
+// Numbers are set from kept glyphs: they must come out as SDL_ttf renders them whole.
+TEST(TextGlyphsTest, NumbersSetFromGlyphsMatchTheWholeRendering) {
+    std::string error;
+    auto target = OffscreenTarget::Create(400, 160, error);
+    ASSERT_NE(target, nullptr) << error;
+    auto cache = TextCache::Create(target->renderer(), error);
+    ASSERT_NE(cache, nullptr) << error;
+    const FontFiles files;
+    for (const bool bold : {false, true}) {
+        TTF_Font* font = TTF_OpenFont((bold ? files.bold : files.regular).c_str(), 32);
+        ASSERT_NE(font, nullptr) << TTF_GetError();
+        TTF_SetFontKerning(font, 0);
+        for (const int size : {11, 21, 42, 84}) {
+            ASSERT_EQ(TTF_SetFontSize(font, size), 0);
+            for (const char* text : {"7", "120", "999", "0 / 1", "+25", "x2", "1,234"}) {
+                SCOPED_TRACE(std::string(text) + " at " + std::to_string(size));
+                SDL_Surface* whole = TTF_RenderUTF8_Blended(font, text, {255, 255, 255, 255});
+                ASSERT_NE(whole, nullptr);
+                SDL_Texture* expected = SDL_CreateTextureFromSurface(target->renderer(), whole);
+                const TextCache::Text* set = cache->Get(text, size, bold);
+                ASSERT_NE(set, nullptr);
+                EXPECT_EQ(set->width, whole->w);
+                EXPECT_EQ(set->height, whole->h);
+                const auto drawn = [&](SDL_Texture* texture, int w, int h) {
+                    SDL_SetRenderDrawColor(target->renderer(), 0, 0, 0, 255);
+                    SDL_RenderClear(target->renderer());
+                    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                    const SDL_Rect dest{0, 0, w, h};
+                    SDL_RenderCopy(target->renderer(), texture, nullptr, &dest);
+                    std::vector<std::uint8_t> pixels;
+                    EXPECT_TRUE(target->ReadPixels(pixels, error)) << error;
+                    return pixels;
+                };
+                EXPECT_EQ(drawn(set->texture, set->width, set->height),
+                          drawn(expected, whole->w, whole->h));
+                SDL_DestroyTexture(expected);
+                SDL_FreeSurface(whole);
+            }
+        }
+        TTF_CloseFont(font);
+    }
+}
+
 TEST_F(TextCacheTest, InksEachColourOnceAndLeavesAnInkThatKeepsChangingToTheTint) {
     const TextInk red{{255, 0, 0, 255}, {}};
     const TextInk blue{{0, 0, 255, 255}, {}};
