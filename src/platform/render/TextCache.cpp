@@ -169,19 +169,31 @@ int TextCache::LineHeight(int pixelSize, bool bold) {
     return font != nullptr ? TTF_FontHeight(font) : pixelSize;
 }
 
+void TextCache::StartKey(std::string_view text, int pixelSize, bool bold, bool inked) {
+    keyScratch_.clear();
+    keyScratch_ += inked ? (bold ? 'b' : 'r') : (bold ? 'B' : 'R');
+    keyScratch_ += std::to_string(pixelSize);
+    keyScratch_ += '\x1f';
+    keyScratch_ += text;
+}
+
+const TextCache::Text* TextCache::Found() {
+    const auto found = entries_.find(keyScratch_);
+    if (found == entries_.end()) {
+        return nullptr;
+    }
+    order_.splice(order_.begin(), order_, found->second);
+    return &found->second->text;
+}
+
 const TextCache::Text* TextCache::Get(std::string_view text, int pixelSize, bool bold) {
     if (text.empty()) {
         return nullptr;
     }
     pixelSize = std::clamp(pixelSize, kMinimumPixelSize, kMaximumPixelSize);
-    keyScratch_.clear();
-    keyScratch_ += bold ? 'B' : 'R';
-    keyScratch_ += std::to_string(pixelSize);
-    keyScratch_ += '\x1f';
-    keyScratch_ += text;
-    if (const auto found = entries_.find(keyScratch_); found != entries_.end()) {
-        order_.splice(order_.begin(), order_, found->second);
-        return &found->second->text;
+    StartKey(text, pixelSize, bold, false);
+    if (const Text* kept = Found()) {
+        return kept;
     }
     return Render(keyScratch_, text, pixelSize, bold, nullptr);
 }
@@ -196,20 +208,15 @@ const TextCache::Text* TextCache::Inked(std::string_view text, int pixelSize, bo
         return nullptr;
     }
     pixelSize = std::clamp(pixelSize, kMinimumPixelSize, kMaximumPixelSize);
-    keyScratch_.clear();
-    keyScratch_ += bold ? 'b' : 'r';
-    keyScratch_ += std::to_string(pixelSize);
-    keyScratch_ += '\x1f';
-    keyScratch_ += text;
+    StartKey(text, pixelSize, bold, true);
     if (!InkSettled(ink)) {
         return nullptr;
     }
     keyScratch_ += '\x1e';
     AppendColor(keyScratch_, ink.color);
     AppendColor(keyScratch_, ink.shadow);
-    if (const auto found = entries_.find(keyScratch_); found != entries_.end()) {
-        order_.splice(order_.begin(), order_, found->second);
-        return &found->second->text;
+    if (const Text* kept = Found()) {
+        return kept;
     }
     return Render(keyScratch_, text, pixelSize, bold, &ink);
 }

@@ -102,6 +102,10 @@ class TextCache {
     TTF_Font* FontAt(int pixelSize, bool bold);
     const Text* Render(std::string key, std::string_view text, int pixelSize, bool bold,
                        const TextInk* ink);
+    // keyScratch_ names the text (the inked ones apart from the plain), without the ink.
+    void StartKey(std::string_view text, int pixelSize, bool bold, bool inked);
+    // The text keyScratch_ names, if kept, now the most recently used.
+    const Text* Found();
     const Text* Keep(std::string key, const Text& text);
     // The text in white, its coverage in the alpha.
     SDL_Surface* RenderWhite(TTF_Font* font, const std::string& text, int pixelSize, bool bold);
