@@ -1,6 +1,11 @@
 #include "app/StopSignals.h"
 
+#include <cerrno>
 #include <csignal>
+
+#ifndef __EMSCRIPTEN__
+#include <pthread.h>
+#endif
 
 namespace skyvolley {
 
@@ -8,13 +13,31 @@ namespace {
 
 volatile std::sig_atomic_t stopSignalReceived = 0;
 
-void NoteStopSignal(int) {
+#ifndef __EMSCRIPTEN__
+// The thread whose blocking read the signal must end. A signal sent to the process lands on any
+// thread that does not block it, often SDL's audio thread, whose interrupted wait ends nothing.
+pthread_t commandThread;
+#endif
+
+void NoteStopSignal(int signal) {
+    const int savedErrno = errno;
     stopSignalReceived = 1;
+#ifndef __EMSCRIPTEN__
+    if (pthread_equal(pthread_self(), commandThread) == 0) {
+        static_cast<void>(pthread_kill(commandThread, signal));
+    }
+#else
+    static_cast<void>(signal);
+#endif
+    errno = savedErrno;
 }
 
 }  // namespace
 
 bool InstallStopSignalHandlers() {
+#ifndef __EMSCRIPTEN__
+    commandThread = pthread_self();
+#endif
     struct sigaction action {};
     action.sa_handler = NoteStopSignal;
     sigemptyset(&action.sa_mask);
