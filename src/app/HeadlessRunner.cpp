@@ -447,13 +447,19 @@ ReplyJson HeadlessRunner::Round(const Words& arguments, std::string_view) {
     return reply;
 }
 
-ReplyJson HeadlessRunner::State(const Words& arguments, std::string_view) {
+// The reports that take no arguments: the game described under the command's own name.
+ReplyJson HeadlessRunner::Report(std::string_view command, const Words& arguments,
+                                 ReplyJson (*describe)(GameScene&)) {
     if (!arguments.empty()) {
-        return Fail("state", "usage: state");
+        return Fail(command, "usage: " + std::string(command));
     }
-    ReplyJson reply = Ok("state");
-    reply.update(DescribeState(*game_));
+    ReplyJson reply = Ok(command);
+    reply.update(describe(*game_));
     return reply;
+}
+
+ReplyJson HeadlessRunner::State(const Words& arguments, std::string_view) {
+    return Report("state", arguments, DescribeState);
 }
 
 ReplyJson HeadlessRunner::Prefs(const Words& arguments, std::string_view) {
@@ -546,21 +552,11 @@ ReplyJson HeadlessRunner::Sounds(const Words& arguments, std::string_view) {
 }
 
 ReplyJson HeadlessRunner::Ad(const Words& arguments, std::string_view) {
-    if (!arguments.empty()) {
-        return Fail("ad", "usage: ad");
-    }
-    ReplyJson reply = Ok("ad");
-    reply.update(DescribeAds(*game_));
-    return reply;
+    return Report("ad", arguments, DescribeAds);
 }
 
 ReplyJson HeadlessRunner::Service(const Words& arguments, std::string_view) {
-    if (!arguments.empty()) {
-        return Fail("service", "usage: service");
-    }
-    ReplyJson reply = Ok("service");
-    reply.update(DescribeServices(*game_));
-    return reply;
+    return Report("service", arguments, DescribeServices);
 }
 
 ReplyJson HeadlessRunner::RunBot(const Words& arguments, std::string_view) {
@@ -628,21 +624,11 @@ ReplyJson HeadlessRunner::Screenshot(const Words& arguments, std::string_view) {
 }
 
 ReplyJson HeadlessRunner::Dialog(const Words& arguments, std::string_view) {
-    if (!arguments.empty()) {
-        return Fail("dialog", "usage: dialog");
-    }
-    ReplyJson reply = Ok("dialog");
-    reply.update(DescribeDialog(*game_));
-    return reply;
+    return Report("dialog", arguments, DescribeDialog);
 }
 
 ReplyJson HeadlessRunner::Catalogue(const Words& arguments, std::string_view) {
-    if (!arguments.empty()) {
-        return Fail("catalogue", "usage: catalogue");
-    }
-    ReplyJson reply = Ok("catalogue");
-    reply.update(DescribeCatalogue(*game_));
-    return reply;
+    return Report("catalogue", arguments, DescribeCatalogue);
 }
 
 ReplyJson HeadlessRunner::Controls(const Words& arguments, std::string_view) {

@@ -100,6 +100,8 @@ class HeadlessRunner {
     ReplyJson Catalogue(const Words& arguments, std::string_view line);
     ReplyJson Controls(const Words& arguments, std::string_view line);
     ReplyJson Quit(const Words& arguments, std::string_view line);
+    ReplyJson Report(std::string_view command, const Words& arguments,
+                     ReplyJson (*describe)(GameScene&));
 
     void Frame();
     bool StopRequested() const;
