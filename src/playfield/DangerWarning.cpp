@@ -36,10 +36,10 @@ void DangerWarning::Update() {
 }
 
 void DangerWarning::FlashBlocksInDanger() {
-    std::vector<Obstacle*> blocks;
-    gameObjectPool->GetComponentsInChildren(blocks);
-    std::vector<Flashing> still;
-    for (Obstacle* block : blocks) {
+    blocks_.clear();
+    gameObjectPool->GetComponentsInChildren(blocks_);
+    still_.clear();
+    for (Obstacle* block : blocks_) {
         platform::MeshRenderer* look = block->gameObject().GetComponent<platform::MeshRenderer>();
         if (look == nullptr || block->gameObject().isDestroying() ||
             !InDanger(block->gameObject().position().y)) {
@@ -47,17 +47,17 @@ void DangerWarning::FlashBlocksInDanger() {
         }
         const auto known = std::find_if(flashing_.begin(), flashing_.end(),
                                         [&](const Flashing& f) { return f.look.Get() == look; });
-        still.push_back(known != flashing_.end() ? *known : Flashing{look, look->tint});
+        still_.push_back(known != flashing_.end() ? *known : Flashing{look, look->tint});
     }
     for (const Flashing& block : flashing_) {
-        const bool kept = std::any_of(still.begin(), still.end(), [&](const Flashing& f) {
+        const bool kept = std::any_of(still_.begin(), still_.end(), [&](const Flashing& f) {
             return f.look.Get() == block.look.Get();
         });
         if (!kept) {
             Restore(block);
         }
     }
-    flashing_ = std::move(still);
+    flashing_.swap(still_);
 
     const double turns = time().time() / kFlashSeconds;
     const float pulse = 0.5f - 0.5f * static_cast<float>(std::cos(turns * 2.0 * std::numbers::pi));

@@ -14,6 +14,8 @@ class MeshRenderer;
 
 namespace skyvolley {
 
+class Obstacle;
+
 struct DangerWarningReferences : platform::References {
     // The losing line's look, and the pool the blocks live in.
     platform::Reference<platform::MeshRenderer> line{this, "line"};
@@ -47,6 +49,9 @@ class DangerWarning : public platform::Component, public DangerWarningReferences
     void Restore(const Flashing& block);
 
     std::vector<Flashing> flashing_;
+    // Kept between frames so the search that runs every frame does not allocate.
+    std::vector<Obstacle*> blocks_;
+    std::vector<Flashing> still_;
 };
 
 }  // namespace skyvolley
