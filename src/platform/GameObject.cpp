@@ -21,9 +21,14 @@ struct SinCos {
 // Quarter turns are exact, so a pivot at 180 degrees or a field rotated by 90 lands on whole
 // coordinates instead of collecting rounding noise every frame.
 SinCos SinCosDegrees(float degrees) {
-    double turn = std::fmod(static_cast<double>(degrees), 360.0);
-    if (turn < 0.0) {
-        turn += 360.0;
+    // Nearly every object is unturned or turned by less than a full turn, where the remainder
+    // is the angle itself (fmod is exact), so the division is spared.
+    double turn = static_cast<double>(degrees);
+    if (!(turn >= 0.0 && turn < 360.0)) {
+        turn = std::fmod(turn, 360.0);
+        if (turn < 0.0) {
+            turn += 360.0;
+        }
     }
     if (turn == 0.0) {
         return {0.0f, 1.0f};
@@ -51,6 +56,9 @@ float Unscale(float value, float scale) {
 }
 
 float WrapDegrees(float degrees) {
+    if (degrees >= 0.0f && degrees < 360.0f) {
+        return degrees;  // what the remainder below gives, without the division
+    }
     float wrapped = std::fmod(degrees, 360.0f);
     if (wrapped < 0.0f) {
         wrapped += 360.0f;

@@ -282,14 +282,15 @@ void PhysicsWorld::PrepareBodies(float step) {
         if (collider->fixture_ == nullptr) {
             continue;
         }
+        const GameObject& object = collider->gameObject();
+        const bool objectTakesPart = TakesPart(object);
         if (b2Body* own = collider->ownBody_; own != nullptr) {
-            const GameObject& object = collider->gameObject();
-            SetEnabled(*own, TakesPart(object));
+            SetEnabled(*own, objectTakesPart);
             if (own->IsEnabled()) {
                 Follow(*own, object, step);
             }
         }
-        if (TakesPart(*collider) != collider->filterOpen_) {
+        if (TakesPart(*collider, objectTakesPart) != collider->filterOpen_) {
             ApplyFilter(*collider);
         }
     }

@@ -62,8 +62,13 @@ inline bool TakesPart(const GameObject& object) {
     return object.activeInHierarchy() && !object.isDestroying();
 }
 
+// For a caller that already knows whether the collider's object takes part.
+inline bool TakesPart(const Collider& collider, bool objectTakesPart) {
+    return collider.enabled() && !collider.isDestroying() && objectTakesPart;
+}
+
 inline bool TakesPart(const Collider& collider) {
-    return collider.enabled() && !collider.isDestroying() && TakesPart(collider.gameObject());
+    return TakesPart(collider, TakesPart(collider.gameObject()));
 }
 
 inline std::uint16_t LayerBit(int layer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -624,6 +625,33 @@ TEST(SceneTransformTest, ParentRotationTurnsLocalPointsAboutZAndAnglesReadInZero
     EXPECT_FLOAT_EQ(pivot.localEulerAngles().z, -90.0f);  // local reads as set
     pivot.SetLocalEulerAngles({90, 180, 720});
     EXPECT_EQ(pivot.eulerAngles(), (Vector3{90, 180, 0}));
+}
+
+// Angles inside one turn skip the remainder; those at and beyond its edges must still read as
+// the remainder, and a whole turn must still turn points exactly.
+TEST(SceneTransformTest, AnglesAtTheEdgesOfATurnReadAndTurnAsTheirRemainder) {
+    struct Case {
+        float set;
+        float reads;
+        Vector3 muzzleAt;  // the pivot's local point (0, -1) in the world
+    };
+    for (const Case& c : {Case{0.0f, 0.0f, {0, -1, 0}}, Case{-0.0f, 0.0f, {0, -1, 0}},
+                          Case{360.0f, 0.0f, {0, -1, 0}}, Case{-360.0f, 0.0f, {0, -1, 0}},
+                          Case{450.0f, 90.0f, {1, 0, 0}}, Case{-180.0f, 180.0f, {0, 1, 0}}}) {
+        SCOPED_TRACE(c.set);
+        Scene scene;
+        GameObject& pivot = scene.CreateObject("pivot");
+        pivot.SetLocalEulerAngles({c.set, c.set, c.set});
+        GameObject& muzzle = scene.CreateObject("muzzle", &pivot);
+        muzzle.SetLocalPosition({0, -1, 0});
+        EXPECT_EQ(pivot.eulerAngles(), (Vector3{c.reads, c.reads, c.reads}));
+        EXPECT_EQ(muzzle.position(), c.muzzleAt);
+    }
+    Scene scene;
+    GameObject& pivot = scene.CreateObject("pivot");
+    const float justUnderATurn = std::nextafter(360.0f, 0.0f);
+    pivot.SetLocalEulerAngles({0, 0, justUnderATurn});
+    EXPECT_EQ(pivot.eulerAngles().z, justUnderATurn);
 }
 
 TEST(SceneTransformTest, SetParentWithoutKeepingWorldKeepsTheLocalValues) {
