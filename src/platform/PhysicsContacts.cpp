@@ -177,8 +177,7 @@ void PhysicsWorld::FindOverlaps() {
                 continue;
             }
             if (trigger) {
-                if (b2TestOverlap(fixture->GetShape(), 0, candidate->GetShape(), 0, transform,
-                                  otherBody->GetTransform())) {
+                if (state.triggerOverlaps.Overlapping(*fixture, *candidate)) {
                     Overlap& overlap = state.overlaps.emplace_back();
                     overlap.key = {PairKey::Kind::Trigger, sensor->id_, other->id_};
                     overlap.a = sensor;
@@ -197,6 +196,8 @@ void PhysicsWorld::FindOverlaps() {
             }
         }
     }
+
+    state.triggerOverlaps.EndPass();
 
     std::sort(state.overlaps.begin(), state.overlaps.end(),
               [](const Overlap& a, const Overlap& b) { return a.key < b.key; });

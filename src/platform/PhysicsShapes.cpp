@@ -150,6 +150,7 @@ void PhysicsWorld::DetachShape(Collider& collider) {
     }
     collider.fixture_ = nullptr;
     collider.rigidbody_ = nullptr;
+    impl_->triggerOverlaps.Forget();
 }
 
 void PhysicsWorld::ApplyMass(Rigidbody& body) {

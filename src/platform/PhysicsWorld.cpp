@@ -163,6 +163,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
         }
         body.colliders_.clear();
         impl_->world.DestroyBody(body.body_);
+        impl_->triggerOverlaps.Forget();
         body.body_ = nullptr;
     }
     Unlist(body, rigidbodies_, pendingRigidbodies_);

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -120,6 +122,74 @@ struct Overlap {
     TouchRecord record;  // the touch's points; its references are set once it is new
 };
 
+// The engine's overlap test depends on nothing but the two shapes and their transforms, and a
+// trigger meets the same still shapes step after step (the walls running through the catcher).
+// Its answer is kept from one pass to the next and given again while both transforms are the
+// same to the bit. A shape's address can come back with another shape once the engine frees
+// it, so every kept answer goes whenever a shape is destroyed.
+class OverlapMemo {
+  public:
+    bool Overlapping(const b2Fixture& trigger, const b2Fixture& other) {
+        const b2Transform& triggerAt = trigger.GetBody()->GetTransform();
+        const b2Transform& otherAt = other.GetBody()->GetTransform();
+        const Entry* kept = Find(trigger, other);
+        const bool overlapping =
+            kept != nullptr && kept->AskedAt(triggerAt, otherAt)
+                ? kept->overlapping
+                : b2TestOverlap(trigger.GetShape(), 0, other.GetShape(), 0, triggerAt, otherAt);
+        current_.push_back({&trigger, &other, triggerAt, otherAt, overlapping});
+        return overlapping;
+    }
+
+    // Only what this pass asked is kept for the next.
+    void EndPass() {
+        kept_.swap(current_);
+        current_.clear();
+        cursor_ = 0;
+    }
+
+    void Forget() {
+        kept_.clear();
+        current_.clear();
+        cursor_ = 0;
+    }
+
+  private:
+    struct Entry {
+        const b2Fixture* trigger;
+        const b2Fixture* other;
+        b2Transform triggerAt;
+        b2Transform otherAt;
+        bool overlapping;
+
+        bool AskedAt(const b2Transform& trigger, const b2Transform& other) const {
+            return SameBits(triggerAt, trigger) && SameBits(otherAt, other);
+        }
+    };
+
+    static bool SameBits(const b2Transform& a, const b2Transform& b) {
+        return std::memcmp(&a, &b, sizeof(b2Transform)) == 0;
+    }
+
+    // The pass asks in nearly the same order every step, so the search starts after the last
+    // answer found.
+    const Entry* Find(const b2Fixture& trigger, const b2Fixture& other) {
+        const std::size_t count = kept_.size();
+        for (std::size_t looked = 0; looked < count; ++looked) {
+            const std::size_t i = (cursor_ + looked) % count;
+            if (kept_[i].trigger == &trigger && kept_[i].other == &other) {
+                cursor_ = i + 1;
+                return &kept_[i];
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<Entry> kept_;     // the last pass's answers
+    std::vector<Entry> current_;  // this pass's answers
+    std::size_t cursor_ = 0;
+};
+
 class FixtureCollector final : public b2QueryCallback {
   public:
     explicit FixtureCollector(std::vector<b2Fixture*>& out) : out_(out) {}
@@ -160,6 +230,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
     std::vector<physics_detail::PairKey> previousPairs;  // sorted
     std::vector<physics_detail::Overlap> entries;        // new overlaps to report
     std::vector<b2Fixture*> candidates;                  // overlap pass
+    physics_detail::OverlapMemo triggerOverlaps;         // overlap pass
     mutable std::vector<b2Fixture*> queryCandidates;     // queries, which may run during reports
 
     // The fixtures whose boxes touch bounds, in a list reused by every query.

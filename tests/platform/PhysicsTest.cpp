@@ -349,6 +349,21 @@ TEST_F(PhysicsTest, TriggerThatDestroysWhatEntersIsTheOnlyOneToHearOfIt) {
     EXPECT_EQ(scene.Find("ball"), nullptr);
 }
 
+// Neither moves, so only the shapes tell the steps apart: a rebuilt shape may even reuse the
+// address of the one it replaces.
+TEST_F(PhysicsTest, StillBlockResizedOutOfATriggerAndBackEntersItAgain) {
+    GameObject& zone = Block("zone", {0, 0, 0}, {1, 1, 1}, true);
+    GameObject& block = Block("block", {0.9f, 0, 0});
+    auto& shape = *block.GetComponent<BoxCollider>();
+    Frames(2);
+    ASSERT_EQ(Log(zone).triggers, std::vector<std::string>{"block"});
+    shape.SetSize({0.6f, 0.6f, 1});  // beside the zone now, but still within the engine's margin
+    Frames(2);
+    shape.SetSize({1, 1, 1});
+    Frames(2);
+    EXPECT_EQ(Log(zone).triggers, (std::vector<std::string>{"block", "block"}));
+}
+
 struct KinematicTouchCase {
     bool reports;
     std::size_t expectedReports;
