@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/Component.h"
+#include "platform/PhysicsFollow.h"
 #include "platform/Vector3.h"
 
 class b2Body;
@@ -104,6 +105,7 @@ class Collider : public Component {
     b2Fixture* fixture_ = nullptr;
     b2Body* ownBody_ = nullptr;       // the following body, when no Rigidbody carries it
     Rigidbody* rigidbody_ = nullptr;  // the Rigidbody whose body carries it
+    SettledFollow follow_;            // of the following body
 };
 
 // A rectangle of the given width (x) and height (y); z is kept for the look only.

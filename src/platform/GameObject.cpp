@@ -68,7 +68,9 @@ float WrapDegrees(float degrees) {
 
 }  // namespace
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
+    StampTransform();  // whatever was kept for an object that lived at this address is stale
+}
 
 GameObject::~GameObject() = default;
 
@@ -138,6 +140,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         parent_->DetachChild(this);
     }
     parent_ = parent;
+    StampTransform();
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     }
@@ -146,8 +149,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         SetPosition(worldPosition);
         SetEulerAngles(worldEuler);
         const Vector3 parentScale = parent_ != nullptr ? parent_->lossyScale() : Vector3::One();
-        localScale_ = {Unscale(worldScale.x, parentScale.x), Unscale(worldScale.y, parentScale.y),
-                       Unscale(worldScale.z, parentScale.z)};
+        SetLocalScale({Unscale(worldScale.x, parentScale.x), Unscale(worldScale.y, parentScale.y),
+                       Unscale(worldScale.z, parentScale.z)});
     }
     // Children go with their parent, also one that joins a parent already on its way out.
     if (parent_ != nullptr && parent_->destroying_ && !destroying_) {
@@ -184,8 +187,8 @@ Vector3 GameObject::position() const {
 }
 
 void GameObject::SetPosition(Vector3 worldPosition) {
-    localPosition_ =
-        parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+    SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition)
+                                        : worldPosition);
 }
 
 Vector3 GameObject::WorldEulerSum() const {
@@ -202,7 +205,8 @@ Vector3 GameObject::eulerAngles() const {
 }
 
 void GameObject::SetEulerAngles(Vector3 worldDegrees) {
-    localEuler_ = parent_ != nullptr ? worldDegrees - parent_->WorldEulerSum() : worldDegrees;
+    SetLocalEulerAngles(parent_ != nullptr ? worldDegrees - parent_->WorldEulerSum()
+                                           : worldDegrees);
 }
 
 Vector3 GameObject::lossyScale() const {
@@ -225,6 +229,15 @@ Vector3 GameObject::TransformPoint(Vector3 local) const {
 Vector3 GameObject::InverseTransformPoint(Vector3 world) const {
     const Vector3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
     return FromParentSpace(inParent);
+}
+
+bool GameObject::TransformUnchangedSince(std::uint64_t clockReading) const {
+    for (const GameObject* object = this; object != nullptr; object = object->parent_) {
+        if (object->transformStamp_ > clockReading) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Vector3 GameObject::TransformDirection(Vector3 local) const {

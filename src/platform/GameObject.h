@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,11 +63,20 @@ class GameObject {
 
     // Transform, local to the parent.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    void SetLocalPosition(Vector3 position) {
+        localPosition_ = position;
+        StampTransform();
+    }
     Vector3 localEulerAngles() const { return localEuler_; }  // degrees
-    void SetLocalEulerAngles(Vector3 degrees) { localEuler_ = degrees; }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        localEuler_ = degrees;
+        StampTransform();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vector3 scale) {
+        localScale_ = scale;
+        StampTransform();
+    }
 
     // Transform in the world.
     Vector3 position() const;
@@ -78,6 +89,15 @@ class GameObject {
     Vector3 TransformPoint(Vector3 local) const;         // local point to world
     Vector3 InverseTransformPoint(Vector3 world) const;  // world point to local
     Vector3 TransformDirection(Vector3 local) const;     // rotation only (about z)
+
+    // Every change of a local transform or a parent, in any scene, is stamped from one clock.
+    // Whoever keeps something worked out from an object's world transform reads the clock
+    // (TransformClock) when it does and may keep it while TransformUnchangedSince(that reading)
+    // holds: neither the object nor any ancestor moved, turned, scaled or changed parent since.
+    static std::uint64_t TransformClock() {
+        return transformClock_.load(std::memory_order_relaxed);
+    }
+    bool TransformUnchangedSince(std::uint64_t clockReading) const;
 
     // Components.
     template <class T, class... Args>
@@ -117,6 +137,11 @@ class GameObject {
     Vector3 WorldEulerSum() const;               // the chain's rotations, not brought into [0, 360)
     Vector3 ToParentSpace(Vector3 local) const;  // a point of this object into its parent
     Vector3 FromParentSpace(Vector3 inParent) const;
+    void StampTransform() {
+        transformStamp_ = transformClock_.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
+    static inline std::atomic<std::uint64_t> transformClock_{0};
 
     Scene* scene_;
     std::size_t sceneIndex_ = 0;  // its place in the scene's list of objects
@@ -130,6 +155,7 @@ class GameObject {
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_{1, 1, 1};
+    std::uint64_t transformStamp_ = 0;  // the clock's reading after the last change
     std::vector<std::unique_ptr<Component>> components_;
     LifeToken life_;
 };

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
+#include "platform/PhysicsFollow.h"
 #include "platform/PhysicsProfiling.h"
 #include "platform/PhysicsWorldInternals.h"
 #include "platform/Rigidbody.h"
@@ -203,14 +205,32 @@ void SetVelocities(b2Body& body, b2Vec2 velocity, float spin) {
     }
 }
 
+void Settle(SettledFollow& mark, const b2Body& body, std::uint64_t clockReading) {
+    mark = {true, clockReading, body.GetPosition().x, body.GetPosition().y, body.GetAngle()};
+}
+
+// A body that settled (still, at its object's transform, or kept where it was for a transform
+// that is not finite) would settle the same way again, without a change, as long as neither it
+// nor its object's world transform moved since.
+bool StillSettled(const b2Body& body, const GameObject& object, const SettledFollow& mark) {
+    return mark.settled && body.GetPosition().x == mark.x && body.GetPosition().y == mark.y &&
+           body.GetAngle() == mark.angle && body.GetLinearVelocity() == b2Vec2_zero &&
+           body.GetAngularVelocity() == 0.0f && object.TransformUnchangedSince(mark.clockReading);
+}
+
 // Kinematic bodies reach their object's transform by the end of the step. Where a dynamic body
 // is near (the body has engine contacts), they move there with a velocity, so what they hit on
 // the way is pushed as by a moving wall; with nothing near they are simply put there, which
 // spares the engine solving them as moving bodies.
-void Follow(b2Body& body, const GameObject& object, float step) {
+void Follow(b2Body& body, const GameObject& object, float step, SettledFollow& mark) {
+    if (StillSettled(body, object, mark)) {
+        return;
+    }
+    const std::uint64_t clockReading = GameObject::TransformClock();
     const PlaneTransform target = TransformOf(object);
     if (!Finite(target)) {
         SetVelocities(body, b2Vec2_zero, 0.0f);
+        Settle(mark, body, clockReading);
         return;
     }
     const b2Vec2 offset = target.position - body.GetPosition();
@@ -218,15 +238,18 @@ void Follow(b2Body& body, const GameObject& object, float step) {
     const float distance = offset.Length();
     if (distance <= kArrivedDistance && std::abs(turn) <= kArrivedAngle) {
         SetVelocities(body, b2Vec2_zero, 0.0f);
+        Settle(mark, body, clockReading);
         return;
     }
     const bool placed = distance > kPlacedDistance || std::abs(turn) > kPlacedAngle;
     if (placed || body.GetContactList() == nullptr) {
         body.SetTransform(target.position, target.angle);
         SetVelocities(body, b2Vec2_zero, 0.0f);
+        Settle(mark, body, clockReading);  // put exactly there, so it has arrived
         return;
     }
     SetVelocities(body, (1.0f / step) * offset, turn / step);
+    mark.settled = false;
 }
 
 }  // namespace
@@ -257,7 +280,7 @@ void PhysicsWorld::PrepareBodies(float step) {
             continue;
         }
         if (body->kinematic_) {
-            Follow(*engineBody, object, step);
+            Follow(*engineBody, object, step, body->follow_);
             continue;
         }
         const Vector3 position = object.localPosition();
@@ -288,7 +311,7 @@ void PhysicsWorld::PrepareBodies(float step) {
         if (b2Body* own = collider->ownBody_; own != nullptr) {
             SetEnabled(*own, objectTakesPart);
             if (own->IsEnabled()) {
-                Follow(*own, object, step);
+                Follow(*own, object, step, collider->follow_);
             }
         }
         if (TakesPart(*collider, objectTakesPart) != collider->filterOpen_) {

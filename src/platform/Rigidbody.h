@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/PhysicsFollow.h"
 #include "platform/Vector3.h"
 
 class b2Body;
@@ -84,6 +85,7 @@ class Rigidbody : public Component {
     // moved the object and the body is put there.
     Vector3 writtenPosition_{};
     Vector3 writtenEuler_{};
+    SettledFollow follow_;  // while kinematic
 };
 
 }  // namespace platform

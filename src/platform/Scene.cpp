@@ -702,6 +702,7 @@ void Scene::RemoveDestroyedObjects() {
         for (GameObject* child : object->children_) {
             if (!child->removing_) {
                 child->parent_ = nullptr;
+                child->StampTransform();
                 if (!child->destroying_) {
                     MarkDestroying(*child);
                 }

@@ -313,6 +313,67 @@ TEST_F(PhysicsTest, PlacedBlockJumpsWithoutSweepingThroughWhatLiesBetween) {
     EXPECT_EQ(physics.OverlapPoint({5, 0, 0}), block.GetComponent<Collider>());
 }
 
+// A body resting where its object stands is left alone until that object's world transform
+// changes, which also happens through any ancestor, while the object itself keeps its values.
+TEST_F(PhysicsTest, RestingBodyFollowsWhateverMovesItsObjectInTheWorld) {
+    struct Move {
+        const char* what;
+        std::function<void(GameObject& grand, GameObject& parent, GameObject& child)> act;
+        Vector3 childAt;
+    };
+    const std::vector<Move> moves = {
+        {"the child",
+         [](GameObject&, GameObject&, GameObject& c) {
+             c.SetLocalPosition({2, 0, 0});
+         },
+         {2, 0, 0}},
+        {"the grandparent",
+         [](GameObject& g, GameObject&, GameObject&) {
+             g.SetPosition({0, 5, 0});
+         },
+         {1, 5, 0}},
+        {"a turn of the parent",
+         [](GameObject&, GameObject& p, GameObject&) {
+             p.SetLocalEulerAngles({0, 0, 90});
+         },
+         {0, 1, 0}},
+        {"a scale of the parent",
+         [](GameObject&, GameObject& p, GameObject&) {
+             p.SetLocalScale({3, 3, 3});
+         },
+         {3, 0, 0}},
+        {"another parent",
+         [this](GameObject&, GameObject&, GameObject& c) {
+             GameObject& other = scene.CreateObject("other");
+             other.SetPosition({-4, 0, 0});
+             c.SetParent(&other, false);
+         },
+         {-3, 0, 0}},
+    };
+    for (const bool kinematicBody : {false, true}) {
+        for (const Move& move : moves) {
+            SCOPED_TRACE(std::string(move.what) + (kinematicBody ? ", kinematic body" : ""));
+            GameObject& grand = scene.CreateObject("grand");
+            GameObject& parent = scene.CreateObject("parent", &grand);
+            GameObject& child = scene.CreateObject("child", &parent);
+            child.SetLocalPosition({1, 0, 0});
+            auto& shape = child.AddComponent<CircleCollider>(0.25f);
+            if (kinematicBody) {
+                child.AddComponent<Rigidbody>().SetKinematic(true);
+            }
+            Frames(3);
+            ASSERT_EQ(physics.OverlapPoint({1, 0, 0}), &shape);
+            move.act(grand, parent, child);
+            Frames(1);
+            EXPECT_EQ(physics.OverlapPoint(move.childAt), &shape);
+            EXPECT_EQ(physics.OverlapPoint({1, 0, 0}), nullptr);
+            scene.Destroy(grand);
+            scene.Destroy(child);
+            Frames(1);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, BlockMovedThroughATriggerEntersItOnce) {
     GameObject& line = Block("line", {0, 0, 0}, {6, 0.5f, 1}, true);
     GameObject& block = Block("block", {0, -3, 0});
