@@ -56,11 +56,12 @@ float DistanceToSegment(platform::Vector3 point, platform::Vector3 from, platfor
 
 float AimPlanner::ChooseAngle() {
     CollectPickups();
+    const platform::CircleCaster caster = BallCaster();
     float best = 180.0f;
     float bestScore = 0.0f;
     for (float degrees = fixed::kMinAimDegrees; degrees <= fixed::kMaxAimDegrees + 1e-3f;
          degrees += kStepDegrees) {
-        const float score = ScoreAngle(degrees);
+        const float score = ScoreFlight(degrees, caster);
         // Between equal prospects the one nearer straight down wins: shorter flights.
         if (score > bestScore || (score == bestScore && score > 0.0f &&
                                   std::fabs(degrees - 180.0f) < std::fabs(best - 180.0f))) {
@@ -86,7 +87,15 @@ AimPlanner::Flight AimPlanner::LaunchAt(float degrees) const {
     return {origin, direction * push};
 }
 
+platform::CircleCaster AimPlanner::BallCaster() const {
+    return platform::CircleCaster(game_.physics(), game_.content().field.ballRadius);
+}
+
 float AimPlanner::ScoreAngle(float degrees) {
+    return ScoreFlight(degrees, BallCaster());
+}
+
+float AimPlanner::ScoreFlight(float degrees, const platform::CircleCaster& caster) const {
     const GameContent::Field& field = game_.content().field;
     const platform::Vector3 gravity = game_.physics().gravity();
     Flight flight = LaunchAt(degrees);
@@ -108,8 +117,7 @@ float AimPlanner::ScoreAngle(float degrees) {
             break;
         }
         crossesPickup = crossesPickup || (wantsBalls && CrossesPickup(flight.position, next));
-        const platform::RaycastResult hit =
-            game_.physics().CircleCast(flight.position, field.ballRadius, path, length);
+        const platform::RaycastResult hit = caster.Cast(flight.position, path, length);
         if (!hit) {
             flight.position = next;
             flight.velocity += gravity * kChordSeconds;

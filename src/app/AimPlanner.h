@@ -5,8 +5,9 @@
 #include "platform/Vector3.h"
 
 namespace platform {
+class CircleCaster;
 class GameObject;
-}
+}  // namespace platform
 
 namespace skyvolley {
 
@@ -37,6 +38,9 @@ class AimPlanner {
     };
 
     Flight LaunchAt(float degrees) const;
+    // The world does not change while a volley is planned, so all its angles share one caster.
+    platform::CircleCaster BallCaster() const;
+    float ScoreFlight(float degrees, const platform::CircleCaster& caster) const;
     float ScoreHit(const platform::GameObject& object) const;
     bool CrossesPickup(platform::Vector3 from, platform::Vector3 to) const;
     void CollectPickups();

@@ -108,7 +108,11 @@ class PhysicsWorld : public SceneSystem {
     void ApplySettings(Rigidbody& body);  // type, mass, damping, gravity scale, bullet
 
   private:
+    friend class CircleCaster;
     struct Impl;
+
+    // The order colliders were added in: between equal answers, a query gives the earliest.
+    static std::uint64_t AddedOrder(const Collider& collider) { return collider.id_; }
 
     void AdoptExisting();
     void BuildPending();
@@ -136,6 +140,28 @@ class PhysicsWorld : public SceneSystem {
     std::vector<Collider*> pendingColliders_;
     std::vector<Rigidbody*> pendingRigidbodies_;
     std::uint64_t nextColliderId_ = 1;
+};
+
+// Many circle casts of one radius against the world as it stands, for a caller that sweeps many
+// short paths in a row (the bot's aim follows a few thousand per volley): the colliders the
+// filter accepts are gathered once with their boxes, so a cast looks closer only at those near
+// its path and skips the engine's tree. Each cast gives what CircleCast gives. It holds the
+// engine's shapes and the colliders' state as they were when it was made, so it lives only
+// while nothing in the world changes: no step, no collider added, removed, moved or switched.
+class CircleCaster {
+  public:
+    CircleCaster(const PhysicsWorld& world, float radius, const QueryFilter& filter = {});
+    ~CircleCaster();
+    CircleCaster(const CircleCaster&) = delete;
+    CircleCaster& operator=(const CircleCaster&) = delete;
+
+    RaycastResult Cast(Vector3 origin, Vector3 direction, float maxDistance) const;
+
+  private:
+    struct Target;
+
+    float radius_;
+    std::vector<Target> targets_;
 };
 
 }  // namespace platform

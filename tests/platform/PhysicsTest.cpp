@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 namespace {
 
 using platform::BoxCollider;
+using platform::CircleCaster;
 using platform::CircleCollider;
 using platform::Collider;
 using platform::Component;
@@ -634,6 +636,84 @@ TEST_F(PhysicsQueryTest, CircleCastsInStepsStopAtTheFaceWhereverAStepEnds) {
     // Touching the face and moving away from it, or along it, finds nothing there.
     EXPECT_FALSE(physics.CircleCast({kTouching - 0.004f, 0, 0}, 0.25f, {-1, 0, 0}, 1.0f));
     EXPECT_FALSE(physics.CircleCast({kTouching, -0.3f, 0}, 0.25f, {0, 1, 0}, 0.6f));
+}
+
+// The engine's skin reaches past a box's own edge, and its cast stops within half a slop of
+// it: a ball passing that close beside a box touches it, one just beyond does not. A ball
+// starting within a slop outside the skin and moving in touches it where it stands. Casts
+// must not skip a shape their path comes this close to.
+TEST_F(PhysicsQueryTest, CircleCastsTouchABoxWithinItsSkin) {
+    constexpr float kBeside = 0.5f + 0.25f;  // "near"'s half height and the circle's radius
+    constexpr float kTouching = 2.25f;       // the circle's centre against "near"'s face x 2.5
+    const CircleCaster caster(physics, 0.25f);
+    const auto both = [&](Vector3 from, Vector3 heading, float length) {
+        const auto cast = physics.CircleCast(from, 0.25f, heading, length);
+        EXPECT_EQ(caster.Cast(from, heading, length).distance, cast.distance);
+        return cast;
+    };
+    for (const float sign : {1.0f, -1.0f}) {
+        for (const float x : {1.5f, 4.5f}) {
+            const Vector3 beside{x, sign * (kBeside + 0.012f), 0};
+            const Vector3 heading{x < 3.0f ? 1.0f : -1.0f, 0, 0};
+            const auto hit = both(beside, heading, 3.0f);
+            ASSERT_TRUE(hit) << x << " " << sign;
+            EXPECT_EQ(hit.collider->gameObject().name(), "near");
+            EXPECT_TRUE(caster.Cast(beside, heading, 3.0f));
+            const Vector3 past{x, sign * (kBeside + 0.015f), 0};
+            EXPECT_FALSE(both(past, heading, 3.0f)) << x << " " << sign;
+            EXPECT_FALSE(caster.Cast(past, heading, 3.0f));
+        }
+    }
+    const auto start = both({kTouching - 0.014f, 0, 0}, {1, 0, 0}, 1.0f);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start.distance, 0.0f);
+}
+
+// The caster gathers the colliders once and looks only at those near each path; every cast
+// must give what CircleCast gives: the same collider, distance, point and normal, for casts
+// that miss, graze, start touching, or start beside a collider that moved since it was made.
+TEST_F(PhysicsQueryTest, CircleCasterGivesWhatCircleCastGives) {
+    scene.Find("far")->SetEulerAngles({0, 0, 30});
+    GameObject& moved = Block("moved", {4.5f, -2.5f, 0});
+    Frames(1);
+    moved.SetPosition({4.58f, -2.47f, 0});  // the engine's box for it is now off centre
+    Frames(1);
+
+    QueryFilter withTriggers;
+    withTriggers.includeTriggers = true;
+    QueryFilter ignoringNear;
+    ignoringNear.ignore = physics.CircleCast({0, 0, 0}, 0.25f, {1, 0, 0}, 10.0f).collider;
+    int hits = 0;
+    for (const QueryFilter& filter : {QueryFilter{}, withTriggers, ignoringNear}) {
+        for (const float radius : {0.12f, 0.25f}) {
+            const CircleCaster caster(physics, radius, filter);
+            for (float x = -1.0f; x < 8.0f; x += 0.23f) {
+                for (float y = -4.0f; y < 4.5f; y += 0.29f) {
+                    for (float degrees = 0.0f; degrees < 360.0f; degrees += 17.0f) {
+                        const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+                        const Vector3 from{x, y, 0};
+                        const Vector3 heading{std::cos(radians), std::sin(radians), 0};
+                        for (const float length : {0.35f, 3.0f}) {
+                            const auto expected =
+                                physics.CircleCast(from, radius, heading, length, filter);
+                            const auto cast = caster.Cast(from, heading, length);
+                            ASSERT_EQ(cast.hit, expected.hit) << x << " " << y << " " << degrees;
+                            if (!expected) {
+                                continue;
+                            }
+                            ++hits;
+                            ASSERT_EQ(cast.collider, expected.collider);
+                            ASSERT_EQ(cast.distance, expected.distance);
+                            ASSERT_EQ(cast.point, expected.point);
+                            ASSERT_EQ(cast.normal, expected.normal);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, 10000);
+    EXPECT_FALSE(CircleCaster(physics, -1.0f).Cast({0, 0, 0}, {1, 0, 0}, 10.0f));
 }
 
 TEST_F(PhysicsQueryTest, CastsIgnoreWhatTheyStartInAndOddInput) {
