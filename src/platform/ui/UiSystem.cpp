@@ -183,8 +183,10 @@ UiHit UiSystem::HitTest(UiVector point) const {
         if (dialogWindow != nullptr && !IsInside(object, *dialogWindow)) {
             continue;
         }
-        if (!TakesPointers(object) ||
-            !object.GetComponent<RectTransform>()->ContainsScreenPoint(point)) {
+        // Where the element lies is cheap to ask; whether it takes pointers walks its
+        // components and its faders, so that is asked only of the elements under the point.
+        if (!object.GetComponent<RectTransform>()->ContainsScreenPoint(point) ||
+            !TakesPointers(object)) {
             continue;
         }
         return {&object, ReceiverOf(object)};
