@@ -135,36 +135,79 @@ class Component {
     LifeToken life_;
 };
 
+namespace component_detail {
+
+struct CastAnswer {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;  // from the Component to the T, in bytes
+    bool isT = false;
+};
+inline constexpr std::size_t kCastSlots = 128;
+using CastAnswers = std::array<CastAnswer, kCastSlots>;
+
+template <class T>
+CastAnswers& CastAnswersFor() {
+    thread_local CastAnswers answers{};
+    return answers;
+}
+
+inline std::size_t CastSlotOf(const std::type_info* type) {
+    // Type records lie side by side in memory; a multiplying hash spreads them over the table.
+    const std::uint64_t spread =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::size_t>(spread >> 57);
+}
+
+template <class T>
+T* Answered(Component* component, const CastAnswer& answer) {
+    return answer.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + answer.offset)
+                      : nullptr;
+}
+
+// The class was not in its own slot: the slots after it, and the cast itself for a new class.
+template <class T>
+[[gnu::noinline]] T* AskFurther(Component* component, const std::type_info* type,
+                                std::size_t slot) {
+    CastAnswers& answers = CastAnswersFor<T>();
+    for (std::size_t probe = 0; probe < kCastSlots; ++probe, slot = (slot + 1) % kCastSlots) {
+        CastAnswer& answer = answers[slot];
+        if (answer.type == type) {
+            return Answered<T>(component, answer);
+        }
+        if (answer.type == nullptr) {
+            T* cast = dynamic_cast<T*>(component);
+            answer.type = type;
+            answer.isT = cast != nullptr;
+            if (cast != nullptr) {
+                answer.offset = reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component);
+            }
+            return cast;
+        }
+    }
+    return dynamic_cast<T*>(component);  // more classes than slots: ask every time
+}
+
+}  // namespace component_detail
+
 // The component as a T, or null: dynamic_cast<T*>, for the lookups that go through every
-// component of an object or of the whole scene each frame. A dynamic_cast that fails compares
-// type names letter by letter for each class it passes, yet whether a class is a T never
-// changes, so each class is asked once and its answer kept (per thread, in a small table
-// where a clash only means asking again).
+// component of an object or of the whole scene each frame. A dynamic_cast compares type names
+// letter by letter for each class it passes, yet the answer depends on the component's class
+// alone: whether it is a T, and where in it the T lies (every component has one Component
+// inside it, AddComponent could not store it otherwise, so that place is fixed for its class).
+// So each class is asked once and its answer kept, per thread, in a small table that is
+// searched from the slot a hash of the class picks; only a full table asks again.
 template <class T>
 T* ComponentAs(Component* component) {
     if (component == nullptr) {
         return nullptr;
     }
-    struct Answer {
-        const std::type_info* type = nullptr;
-        bool isT = false;
-    };
-    thread_local std::array<Answer, 128> answers{};
     const std::type_info* type = &typeid(*component);
-    // Type records lie side by side in memory; a multiplying hash spreads them over the table.
-    const std::uint64_t spread =
-        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15u;
-    Answer& answer = answers[spread >> 57];
+    const std::size_t slot = component_detail::CastSlotOf(type);
+    const component_detail::CastAnswer& answer = component_detail::CastAnswersFor<T>()[slot];
     if (answer.type == type) {
-        if (!answer.isT) {
-            return nullptr;
-        }
-        // A component of exactly that class needs no search of its class's bases.
-        return type == &typeid(T) ? static_cast<T*>(component) : dynamic_cast<T*>(component);
+        return component_detail::Answered<T>(component, answer);
     }
-    T* cast = dynamic_cast<T*>(component);
-    answer = {type, cast != nullptr};
-    return cast;
+    return component_detail::AskFurther<T>(component, type, slot);
 }
 
 }  // namespace platform

@@ -89,6 +89,7 @@ void GameObject::SetActive(bool active) {
     }
     const bool wasActive = activeInHierarchy();
     active_ = active;
+    scene_->NoteStructureChange();
     if (activeInHierarchy() != wasActive) {
         RefreshHierarchyActivity();
     }
@@ -144,6 +145,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     }
+    scene_->NoteStructureChange();
 
     if (keepWorld) {
         SetPosition(worldPosition);
@@ -248,6 +250,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.gameObject_ = this;
     components_.push_back(std::move(component));
+    scene_->NoteStructureChange();
     scene_->RequestStarts();
     scene_->NoteComponentMayRun(*this);
     added.Awake();

@@ -1,6 +1,8 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +17,27 @@ namespace {
 // Game time is a sum of float frame steps, which rarely adds up to a delay exactly: without a
 // little slack a call due after as many frames as fit its delay could slip to the next frame.
 constexpr double kDueSlack = 1e-6;
+
+// The first index from `from` up to `end` whose entry has one of the bits, or `end`. Of the
+// scene's hundreds of objects only a few dozen have anything to start or update, so the marks
+// are looked at eight at a time.
+std::size_t NextMarked(const std::vector<unsigned char>& marks, std::size_t from, std::size_t end,
+                       unsigned char bits) {
+    const unsigned char* data = marks.data();
+    const std::uint64_t anyOfEight = 0x0101010101010101ULL * bits;
+    std::size_t i = from;
+    for (; i + 8 <= end; i += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, data + i, sizeof eight);
+        if ((eight & anyOfEight) != 0) {
+            break;
+        }
+    }
+    while (i < end && (data[i] & bits) == 0) {
+        ++i;
+    }
+    return i;
+}
 
 }  // namespace
 
@@ -89,6 +112,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     }
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     toVisit_.push_back(kMayStart | kMayUpdate);
+    NoteStructureChange();
     GameObject& object = *objects_.back();
     object.sceneIndex_ = objects_.size() - 1;
     if (parent != nullptr) {
@@ -170,6 +194,7 @@ void Scene::Destroy(Component& component) {
         return;
     }
     component.destroying_ = true;
+    NoteStructureChange();
     CancelInvokes(component);
     StopRoutines(component);
     destroyedComponents_.push_back(&component);
@@ -177,6 +202,7 @@ void Scene::Destroy(Component& component) {
 
 void Scene::MarkDestroying(GameObject& object) {
     object.destroying_ = true;
+    NoteStructureChange();
     objectsDestroyed_ = true;
     markedDestroying_.push_back(&object);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
@@ -213,6 +239,15 @@ void Scene::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*
             out.push_back(object.get());
         }
     }
+}
+
+Scene::FoundOfType& Scene::FoundOfTypeSlot(const std::type_info& type) const {
+    for (FoundOfType& kept : foundOfType_) {
+        if (kept.type == &type) {
+            return kept;
+        }
+    }
+    return foundOfType_.emplace_back(FoundOfType{&type, 0, nullptr});
 }
 
 std::vector<GameObject*> Scene::RootObjects() const {
@@ -281,10 +316,9 @@ void Scene::RunPendingStarts() {
     // until a pass has asked for nothing new.
     while (startRequestsServed_ != startRequests_) {
         const std::uint64_t requests = startRequests_;
-        for (std::size_t i = 0; i < objects_.size(); ++i) {
-            if ((toVisit_[i] & kMayStart) == 0) {
-                continue;
-            }
+        // Start may create objects: the end is read again after each one.
+        for (std::size_t i = NextMarked(toVisit_, 0, objects_.size(), kMayStart);
+             i < objects_.size(); i = NextMarked(toVisit_, i + 1, objects_.size(), kMayStart)) {
             GameObject& object = *objects_[i];
             for (std::size_t c = 0; c < object.components_.size(); ++c) {
                 // Only a component that has not started costs a walk up the hierarchy,
@@ -342,10 +376,8 @@ void Scene::RunUpdates() {
     // Objects created by Update have not started, so they are not visited this frame; nothing
     // is removed before the destruction step, so the indices hold.
     const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((toVisit_[i] & kMayUpdate) == 0) {
-            continue;
-        }
+    for (std::size_t i = NextMarked(toVisit_, 0, count, kMayUpdate); i < count;
+         i = NextMarked(toVisit_, i + 1, count, kMayUpdate)) {
         GameObject& object = *objects_[i];
         bool stillUpdating = false;
         for (std::size_t c = 0; c < object.components_.size(); ++c) {
@@ -636,6 +668,7 @@ void Scene::RemoveDestroyedComponents() {
         });
         std::unique_ptr<Component> removed = std::move(*found);
         siblings.erase(found);
+        NoteStructureChange();
     }
     componentsLeaving_.clear();
 }
@@ -731,6 +764,7 @@ void Scene::RemoveDestroyedObjects() {
     }
     objects_.resize(kept);
     toVisit_.resize(kept);
+    NoteStructureChange();
     removal_.clear();
 }
 

@@ -111,20 +111,14 @@ class Scene {
     void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     template <class T>
     T* FindObjectOfType() const {  // the component of that type on an active object
-        // The type first: it is the cheaper question, and most objects fail it.
-        for (const auto& object : objects_) {
-            for (const auto& component : object->components()) {
-                T* typed = ComponentAs<T>(component.get());
-                if (typed == nullptr || component->isDestroying()) {
-                    continue;
-                }
-                if (object->isDestroying() || !object->activeInHierarchy()) {
-                    break;
-                }
-                return typed;
-            }
+        // Asked every frame for components that exist once each: the answer is kept until the
+        // scene's objects change.
+        FoundOfType& kept = FoundOfTypeSlot(typeid(T));
+        if (kept.version != structureVersion_) {
+            kept.found = FirstOfType<T>();
+            kept.version = structureVersion_;
         }
-        return nullptr;
+        return ComponentAs<T>(kept.found);
     }
     // The same for a component the caller cannot do without: the scene's components exist once
     // each, so a scene without it is a fault of its assembly, a std::logic_error naming the type
@@ -137,6 +131,11 @@ class Scene {
         ThrowMissingType(caller, typeid(T));
     }
     std::vector<GameObject*> RootObjects() const;  // not being destroyed, in creation order
+    // Changes whenever what a search through the objects and their components could find may
+    // have changed: an object or a component added, switched active or inactive, put under
+    // another parent, destroyed or removed. Enabling a component or moving an object does not
+    // count. A search done every frame can keep its result while this stays the same.
+    std::uint64_t structureVersion() const { return structureVersion_; }
     std::size_t objectCount() const { return objects_.size(); }
 
     // Systems are not owned; they must outlive their registration.
@@ -166,6 +165,31 @@ class Scene {
     friend class Component;
 
     struct PendingInvoke;
+    struct FoundOfType {
+        const std::type_info* type;
+        std::uint64_t version;  // of the structure it was found in
+        Component* found;       // null: there was none
+    };
+
+    // The first component of type T on an active object, in creation order.
+    template <class T>
+    Component* FirstOfType() const {
+        // The type first: it is the cheaper question, and most objects fail it.
+        for (const auto& object : objects_) {
+            for (const auto& component : object->components()) {
+                if (ComponentAs<T>(component.get()) == nullptr || component->isDestroying()) {
+                    continue;
+                }
+                if (object->isDestroying() || !object->activeInHierarchy()) {
+                    break;
+                }
+                return component.get();
+            }
+        }
+        return nullptr;
+    }
+    FoundOfType& FoundOfTypeSlot(const std::type_info& type) const;
+    void NoteStructureChange() { ++structureVersion_; }
     struct RunningRoutine;
     struct TimedDestroy;
     struct DueItem;
@@ -223,6 +247,8 @@ class Scene {
     std::vector<DueItem> due_;                     // scratch of step 6, kept to avoid allocating
     std::vector<GameObject*> removal_;             // scratch of step 8, children first
     std::vector<GameObject*> markedDestroying_;    // since the last removal, any order
+    std::uint64_t structureVersion_ = 1;
+    mutable std::vector<FoundOfType> foundOfType_;  // one per type asked for
     std::uint64_t nextSequence_ = 1;
     RoutineId nextRoutineId_ = 1;
     std::uint64_t startRequests_ = 0;  // bumped whenever something may need its Start

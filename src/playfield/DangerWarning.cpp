@@ -35,14 +35,27 @@ void DangerWarning::Update() {
     line->material = warning() ? kDangerLine : kCalmLine;
 }
 
-void DangerWarning::FlashBlocksInDanger() {
+const std::vector<DangerWarning::Block>& DangerWarning::Blocks() {
+    const std::uint64_t version = scene().structureVersion();
+    if (version == blocksVersion_) {
+        return blocks_;
+    }
+    found_.clear();
+    gameObjectPool->GetComponentsInChildren(found_);
     blocks_.clear();
-    gameObjectPool->GetComponentsInChildren(blocks_);
+    for (Obstacle* block : found_) {
+        if (auto* look = block->gameObject().GetComponent<platform::MeshRenderer>()) {
+            blocks_.push_back({block, look});
+        }
+    }
+    blocksVersion_ = version;
+    return blocks_;
+}
+
+void DangerWarning::FlashBlocksInDanger() {
     still_.clear();
-    for (Obstacle* block : blocks_) {
-        platform::MeshRenderer* look = block->gameObject().GetComponent<platform::MeshRenderer>();
-        if (look == nullptr || block->gameObject().isDestroying() ||
-            !InDanger(block->gameObject().position().y)) {
+    for (const auto& [block, look] : Blocks()) {
+        if (block->gameObject().isDestroying() || !InDanger(block->gameObject().position().y)) {
             continue;
         }
         const auto known = std::find_if(flashing_.begin(), flashing_.end(),

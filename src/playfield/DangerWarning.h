@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/Color.h"
@@ -45,12 +46,22 @@ class DangerWarning : public platform::Component, public DangerWarningReferences
         platform::Color restTint;
     };
 
+    struct Block {
+        Obstacle* block;
+        platform::MeshRenderer* look;
+    };
+
     void FlashBlocksInDanger();
+    // The blocks in the pool and their looks, searched again only once the scene's objects
+    // have changed (a block made or destroyed, a ball shot): blocks only rise in between.
+    const std::vector<Block>& Blocks();
     void Restore(const Flashing& block);
 
     std::vector<Flashing> flashing_;
-    // Kept between frames so the search that runs every frame does not allocate.
-    std::vector<Obstacle*> blocks_;
+    std::vector<Block> blocks_;
+    std::uint64_t blocksVersion_ = 0;  // the scene structure the blocks were found in
+    // Kept between frames so the work that runs every frame does not allocate.
+    std::vector<Obstacle*> found_;
     std::vector<Flashing> still_;
 };
 

@@ -912,6 +912,16 @@ TEST_F(GameSceneTest, ABlockOneRiseFromTheLineSetsOffTheDangerWarning) {
     EXPECT_GT(strongest, 0.2f) << "the block in danger flashes";
     EXPECT_LT(strongest, 0.6f) << "gently";
 
+    // The blocks it watches are kept between frames: a block switched off leaves them at
+    // once, and comes back with its switch.
+    near.gameObject().SetActive(false);
+    Frames(1);
+    EXPECT_EQ(line->material, DangerWarning::kCalmLine);
+    EXPECT_EQ(nearLook->tint.g, rest.g) << "a block that leaves the watch gets its colour back";
+    near.gameObject().SetActive(true);
+    Frames(1);
+    EXPECT_EQ(line->material, DangerWarning::kDangerLine);
+
     near.Damage(near.hp);
     Frames(2);
     EXPECT_EQ(line->material, DangerWarning::kCalmLine);

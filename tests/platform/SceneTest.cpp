@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -522,6 +524,118 @@ TEST(SceneFindTest, FindersSkipInactiveAndDestroyingObjects) {
     EXPECT_EQ(scene.FindObjectOfType<Marker>(), nullptr);
     EXPECT_TRUE(scene.FindGameObjectsWithTag("Obstacle").empty());
     EXPECT_EQ(pool.FindChild("Block"), &hiddenSelf);  // a child is found even when inactive
+}
+
+// Answers by type are kept until the objects change: each change below must show in the next
+// answer. The scene, in creation order: "plain" (no Marker), "closed" (off) with "hidden"
+// under it, then "panel" with "first" and "second".
+struct KeptAnswerCase {
+    const char* change;
+    std::function<void(Scene&)> apply;
+    const char* found;  // the object whose Marker is found next; null for none
+};
+
+void PrintTo(const KeptAnswerCase& c, std::ostream* out) {
+    *out << c.change;
+}
+
+class SceneKeptAnswerTest : public ::testing::TestWithParam<KeptAnswerCase> {};
+
+GameObject& Named(Scene& scene, std::string_view name) {
+    for (GameObject* root : scene.RootObjects()) {
+        if (root->name() == name) {
+            return *root;
+        }
+        for (GameObject* child : root->children()) {
+            if (child->name() == name) {
+                return *child;
+            }
+        }
+    }
+    throw std::logic_error("no object named " + std::string(name));
+}
+
+TEST_P(SceneKeptAnswerTest, ALookupByTypeSeesTheChange) {
+    Scene scene;
+    scene.CreateObject("plain");
+    GameObject& closed = scene.CreateObject("closed");
+    scene.CreateObject("hidden", &closed).AddComponent<Marker>();
+    closed.SetActive(false);
+    GameObject& panel = scene.CreateObject("panel");
+    scene.CreateObject("first", &panel).AddComponent<Marker>();
+    scene.CreateObject("second", &panel).AddComponent<Marker>();
+    ASSERT_EQ(scene.FindObjectOfType<Marker>(), Named(scene, "first").GetComponent<Marker>());
+
+    GetParam().apply(scene);
+    const Marker* expected = GetParam().found != nullptr
+                                 ? Named(scene, GetParam().found).GetComponent<Marker>()
+                                 : nullptr;
+    EXPECT_EQ(scene.FindObjectOfType<Marker>(), expected);
+    scene.Frame(kFrame);  // the destroyed ones are removed now
+    EXPECT_EQ(scene.FindObjectOfType<Marker>(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryChange, SceneKeptAnswerTest,
+    ::testing::Values(
+        KeptAnswerCase{"found one switched off",
+                       [](Scene& s) { Named(s, "first").SetActive(false); }, "second"},
+        KeptAnswerCase{"its parent switched off",
+                       [](Scene& s) { Named(s, "panel").SetActive(false); }, nullptr},
+        KeptAnswerCase{"an earlier parent switched on",
+                       [](Scene& s) { Named(s, "closed").SetActive(true); }, "hidden"},
+        KeptAnswerCase{"an earlier one moved out of its closed parent",
+                       [](Scene& s) { Named(s, "hidden").SetParent(nullptr); }, "hidden"},
+        KeptAnswerCase{"found one moved under a closed parent",
+                       [](Scene& s) { Named(s, "first").SetParent(&Named(s, "closed")); },
+                       "second"},
+        KeptAnswerCase{"found one destroyed", [](Scene& s) { s.Destroy(Named(s, "first")); },
+                       "second"},
+        KeptAnswerCase{"its component alone destroyed",
+                       [](Scene& s) { s.Destroy(*Named(s, "first").GetComponent<Marker>()); },
+                       "second"},
+        KeptAnswerCase{"one added to an earlier object",
+                       [](Scene& s) { Named(s, "plain").AddComponent<Marker>(); }, "plain"}),
+    [](const ::testing::TestParamInfo<KeptAnswerCase>& info) {
+        std::string name = info.param.change;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST(SceneFindTest, ALookupThatFoundNothingSeesANewObject) {
+    Scene scene;
+    scene.CreateObject("plain");
+    ASSERT_EQ(scene.FindObjectOfType<Marker>(), nullptr);
+    Marker& added = scene.CreateObject("later").AddComponent<Marker>();
+    EXPECT_EQ(scene.FindObjectOfType<Marker>(), &added);
+}
+
+// A component whose Component part does not lie at its start, and a lookup of a base that is
+// no component at all: every kept answer still points at the right part of the object.
+class Listener {
+  public:
+    virtual ~Listener() = default;
+    virtual int Heard() const { return 0; }
+    int heardSoFar = 7;
+};
+
+class ListeningMarker : public Listener, public Marker {
+  public:
+    int Heard() const override { return heardSoFar + 1; }
+};
+
+TEST(SceneFindTest, LookupsByTypeFindTheRightPartOfAComponentWithSeveralBases) {
+    Scene scene;
+    GameObject& object = scene.CreateObject("listener");
+    object.AddComponent<Marker>();
+    ListeningMarker& both = object.AddComponent<ListeningMarker>();
+    for (int pass = 0; pass < 2; ++pass) {  // the first asks, the second reads the kept answer
+        EXPECT_EQ(object.GetComponent<ListeningMarker>(), &both);
+        Listener* listener = object.GetComponent<Listener>();
+        ASSERT_EQ(listener, static_cast<Listener*>(&both));
+        EXPECT_EQ(listener->Heard(), 8);
+        EXPECT_EQ(scene.FindObjectOfType<ListeningMarker>(), &both);
+    }
 }
 
 // Many kinds of component, more than the type lookups keep answers for at once, so that their
