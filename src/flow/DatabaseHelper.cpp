@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -183,18 +185,39 @@ bool DatabaseHelper::EffectsOpen() {
     return record && record->EffectsOpen;
 }
 
+namespace {
+
+// What the last read of the record made of it. Reading is a pure function of the stored text
+// and the cannon catalogue, so it is reused while the store says that no read could answer
+// differently, or else while the text is the same; the store itself stays the only source of
+// the record. The game reads it several times a frame and it changes a few times a round.
+struct KeptRecord {
+    std::optional<std::uint64_t> readsVersion;  // the store's, when the record was read
+    std::string cleanText;                      // the text it was read from, when usable as is
+    std::optional<UserModel> model;
+};
+
+KeptRecord& Kept() {
+    static KeptRecord kept;
+    return kept;
+}
+
+}  // namespace
+
 std::optional<UserModel> DatabaseHelper::GetUserModel() {
+    KeptRecord& kept = Kept();
+    const std::optional<std::uint64_t> version = Prefs::Current().ReadsVersion();
+    if (version && kept.readsVersion == version) {
+        return kept.model;
+    }
     const std::string text = Prefs::GetString(kUserModelKey);
     if (text.empty()) {
+        kept = {version, {}, std::nullopt};
         return std::nullopt;
     }
-    // The record is read from the store on every access, several times a frame in play. Parsing
-    // is a pure function of the stored text, so the last parse is reused while the text is
-    // unchanged; the store itself stays the only source of the record.
-    static std::string lastCleanText;
-    static UserModel lastCleanModel;
-    if (!lastCleanText.empty() && text == lastCleanText) {
-        return lastCleanModel;
+    if (!kept.cleanText.empty() && text == kept.cleanText) {
+        kept.readsVersion = version;
+        return kept.model;
     }
     const Json root = ParseStoredText(text);
     std::vector<std::string> problems;
@@ -204,11 +227,10 @@ std::optional<UserModel> DatabaseHelper::GetUserModel() {
     }
     EnsurePlayableActiveCannon(model, problems);
     if (!problems.empty()) {
+        kept = {};
         KeepAndRepair(text, model, problems);
-        lastCleanText.clear();
     } else {
-        lastCleanText = text;
-        lastCleanModel = model;
+        kept = {version, text, model};
     }
     return model;
 }
@@ -235,6 +257,8 @@ UserModel DatabaseHelper::FirstLoginRecord() {
 
 void DatabaseHelper::SetCannonCatalogue(std::vector<int> cannonIds) {
     CannonCatalogue() = std::move(cannonIds);
+    // A record read under the old catalogue may name a cannon the new one lacks.
+    Kept() = {};
 }
 
 void DatabaseHelper::CheckFirstLogin() {

@@ -13,9 +13,10 @@ namespace skyvolley {
 
 class Cannon;
 
-// The only code that reads or writes the player record. There is no copy in memory: every read
-// parses the stored text and every change writes the whole record back, so the store is the one
-// source of truth. Runs on the game thread; works on the process's current platform::Prefs.
+// The only code that reads or writes the player record. The store is the one source of truth:
+// every read goes by what it holds now (reusing what was made of it while the store says it is
+// unchanged) and every change writes the whole record back. Runs on the game thread; works on the
+// process's current platform::Prefs.
 class DatabaseHelper {
   public:
     DatabaseHelper() = delete;

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,15 @@ constexpr std::size_t kKeptRows = 64;
 // A row whose read failed; never a storage class of SQLite's.
 constexpr int kUnreadRow = -1;
 constexpr const char* kDeleteKeySql = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kBeginSql = "BEGIN IMMEDIATE";
+constexpr const char* kCommitSql = "COMMIT";
+constexpr const char* kRollbackSql = "ROLLBACK";
+
+// One count for every store of the process, so that no two stores ever give the same version.
+std::uint64_t NextReadsVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 // Resets a statement when a call is done with it, whichever way it leaves. The reset repeats the
 // result of the last step, which the caller has already checked, so it is not looked at again.
@@ -62,7 +72,8 @@ int StepWithKey(sqlite3_stmt* statement, std::string_view key) {
 int PreferenceStore::Prepare() {
     const std::pair<Statement*, const char*> statements[] = {
         {&select_, kSelectSql},   {&upsert_, kUpsertSql},       {&deleteAll_, kDeleteAllSql},
-        {&entries_, kEntriesSql}, {&deleteKey_, kDeleteKeySql},
+        {&entries_, kEntriesSql}, {&deleteKey_, kDeleteKeySql}, {&begin_, kBeginSql},
+        {&commit_, kCommitSql},   {&rollback_, kRollbackSql},
     };
     for (const auto& [statement, sql] : statements) {
         sqlite3_stmt* raw = nullptr;
@@ -86,6 +97,33 @@ const PreferenceStore::Entry* PreferenceStore::Unsaved(std::string_view key) con
     return held == unsavedValues_.end() ? nullptr : &held->second;
 }
 
+void PreferenceStore::ReadsChanged() const {
+    readsVersion_ = NextReadsVersion();
+}
+
+bool PreferenceStore::RowsCurrent() const {
+    const StoreChangeWatch::Mark now = watch_->Look();
+    if (!(now == rowsSeenAt_)) {
+        rows_.clear();
+        rowsSeenAt_ = now;
+        ReadsChanged();
+    }
+    return now.known;
+}
+
+std::optional<std::uint64_t> PreferenceStore::ReadsVersion() const {
+    if (depth_ > 0) {
+        return std::nullopt;
+    }
+    if (readsVersion_ == 0) {
+        ReadsChanged();
+    }
+    if (ready_ && !RowsCurrent()) {
+        return std::nullopt;
+    }
+    return readsVersion_;
+}
+
 // Rows kept at an older look at the store are forgotten before any is used; a row read now is
 // at least as new as this look, so a change made while it is read shows at the next one. Inside
 // a transaction nothing is kept: what it reads may yet be rolled back.
@@ -93,11 +131,7 @@ PreferenceStore::Row PreferenceStore::RowOf(std::string_view key) const {
     if (depth_ > 0) {
         return ReadRow(key);
     }
-    const StoreChangeWatch::Mark now = watch_->Look();
-    if (!(now == rowsSeenAt_)) {
-        rows_.clear();
-        rowsSeenAt_ = now;
-    }
+    RowsCurrent();
     if (const auto kept = rows_.find(key); kept != rows_.end()) {
         return kept->second;
     }
@@ -135,6 +169,7 @@ PreferenceStore::Row PreferenceStore::ReadRow(std::string_view key) const {
 void PreferenceStore::ForgetRows() const {
     rows_.clear();
     rowsSeenAt_ = {};
+    ReadsChanged();
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -235,6 +270,15 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
 
 bool PreferenceStore::DeleteAll() {
     return Transaction([this] { Clear(); });
+}
+
+int PreferenceStore::Execute(const Statement& statement) {
+    if (!ready_) {
+        return SQLITE_MISUSE;
+    }
+    ResetOnExit reset(statement.get());
+    const int rc = sqlite3_step(statement.get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 int PreferenceStore::WriteToFile(const Entry& entry) {

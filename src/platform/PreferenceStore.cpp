@@ -368,6 +368,9 @@ PreferenceStore::~PreferenceStore() {
     deleteAll_.reset();
     entries_.reset();
     deleteKey_.reset();
+    begin_.reset();
+    commit_.reset();
+    rollback_.reset();
     CloseDatabase(db_);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -81,6 +82,12 @@ class PreferenceStore {
     bool HasKey(std::string_view key) const;
     // Every key with its value, sorted by key (byte order).
     std::vector<Entry> Entries() const;
+    // A number that stays the same for as long as every read of this store would answer the
+    // same, and that no other store of this process ever gives: what a reader made of a value
+    // (the parsed player record) may be reused while the number holds. Any change counts, by
+    // this store, another connection or another process, or kept in memory. None inside a
+    // transaction, whose reads go to the file, or while the store cannot tell.
+    std::optional<std::uint64_t> ReadsVersion() const;
 
     // Return false when the change did not reach the file; it is then kept in memory (see
     // above), and the reason is in Saving() and the debug log.
@@ -143,6 +150,11 @@ class PreferenceStore {
     };
 
     int Prepare();
+    // Forgets the kept rows when the file may have changed since they were read; false when
+    // the store cannot tell.
+    bool RowsCurrent() const;
+    // Something any read may answer differently now.
+    void ReadsChanged() const;
     Row RowOf(std::string_view key) const;
     Row ReadRow(std::string_view key) const;
     void ForgetRows() const;
@@ -158,7 +170,10 @@ class PreferenceStore {
     const Entry* Unsaved(std::string_view key) const;
     bool UnsavedHidesFile() const { return unsavedClearsFile_; }
 
-    int Execute(const char* sql);
+    // Runs one of the transaction statements kept prepared (BEGIN IMMEDIATE, COMMIT,
+    // ROLLBACK): a round makes several transactions, and parsing their text each time cost more
+    // than the writes inside them.
+    int Execute(const Statement& statement);
     // BEGIN IMMEDIATE, the change, COMMIT (ROLLBACK when any step failed); the first failure.
     int RunOnFile(const std::function<void()>& change);
     void RunInMemory(const std::function<void()>& change);
@@ -192,7 +207,11 @@ class PreferenceStore {
     std::unique_ptr<StoreChangeWatch> watch_;
     mutable StoreChangeWatch::Mark rowsSeenAt_;
     mutable std::unordered_map<std::string, Row, KeyHash, std::equal_to<>> rows_;
+    mutable std::uint64_t readsVersion_ = 0;
     Statement deleteKey_;
+    Statement begin_;
+    Statement commit_;
+    Statement rollback_;
 };
 
 // The process-wide current store behind the game's static preference helpers. Open it once at

@@ -54,16 +54,10 @@ int SystemError(sqlite3* db) {
 
 }  // namespace
 
-int PreferenceStore::Execute(const char* sql) {
-    if (db_ == nullptr) {
-        return SQLITE_MISUSE;
-    }
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-}
-
 void PreferenceStore::Put(const Entry& entry) {
     if (inMemory_) {
         unsavedValues_.insert_or_assign(entry.key, entry);
+        ReadsChanged();
         return;
     }
     errno = 0;
@@ -79,6 +73,7 @@ void PreferenceStore::Clear() {
     if (inMemory_) {
         unsavedValues_.clear();
         unsavedClearsFile_ = true;
+        ReadsChanged();
         return;
     }
     errno = 0;
@@ -93,7 +88,7 @@ void PreferenceStore::Clear() {
 int PreferenceStore::RunOnFile(const std::function<void()>& change) {
     failedRc_ = SQLITE_OK;
     failedSystemError_ = 0;
-    int rc = Execute("BEGIN IMMEDIATE");
+    int rc = Execute(begin_);
     if (rc != SQLITE_OK) {
         failedStep_ = "starting a write";
         return rc;
@@ -103,14 +98,14 @@ int PreferenceStore::RunOnFile(const std::function<void()>& change) {
         change();
     } catch (...) {
         --depth_;
-        static_cast<void>(Execute("ROLLBACK"));
+        static_cast<void>(Execute(rollback_));
         throw;
     }
     --depth_;
     rc = failedRc_;
     if (rc == SQLITE_OK) {
         errno = 0;
-        rc = Execute("COMMIT");
+        rc = Execute(commit_);
         failedStep_ = "committing";
         failedSystemError_ = rc == SQLITE_OK ? 0 : SystemError(db_);
         if (rc == SQLITE_OK) {
@@ -119,7 +114,7 @@ int PreferenceStore::RunOnFile(const std::function<void()>& change) {
     }
     if (rc != SQLITE_OK && sqlite3_get_autocommit(db_) == 0) {
         // The rollback's own result adds nothing: the change is made again in memory either way.
-        static_cast<void>(Execute("ROLLBACK"));
+        static_cast<void>(Execute(rollback_));
     }
     return rc;
 }
@@ -219,6 +214,8 @@ bool PreferenceStore::Flush() {
             change();
         }
     });
+    // Made again on the file, the changes may have come to other values than in memory.
+    ReadsChanged();
     if (rc != SQLITE_OK) {
         unsavedValues_ = std::move(held);
         unsavedClearsFile_ = heldClears;

@@ -13,8 +13,9 @@ namespace platform {
 namespace {
 
 // The log's shared index begins with two copies of its 48-byte header; a writer updates the
-// second copy, then the first, so a reader that finds them equal has seen a whole header.
-constexpr std::size_t kWalHeaderBytes = 48;
+// second copy, then the first, so a reader that finds them equal has seen a whole header. Read
+// word by word: the look runs before every read of the store, several times a frame.
+constexpr std::size_t kWalHeaderWords = 48 / sizeof(std::uint64_t);
 // The first region of the index, the one holding the header, as SQLite maps it.
 constexpr int kWalIndexRegionBytes = 32768;
 
@@ -54,19 +55,19 @@ bool StoreChangeWatch::MapWalIndex() {
         // Not mapped yet (no read has opened the log): ask SQLite this time, map it next time.
         return false;
     }
-    walIndex_ = static_cast<const volatile std::uint8_t*>(region);
+    walIndex_ = static_cast<const volatile std::uint64_t*>(region);
     return true;
 }
 
 StoreChangeWatch::Mark StoreChangeWatch::LookAtWalIndex() const {
     Mark mark;
-    std::array<std::uint8_t, kWalHeaderBytes> second{};
-    for (std::size_t i = 0; i < kWalHeaderBytes; ++i) {
+    std::array<std::uint64_t, kWalHeaderWords> second{};
+    for (std::size_t i = 0; i < kWalHeaderWords; ++i) {
         mark.walHeader[i] = walIndex_[i];
     }
     std::atomic_thread_fence(std::memory_order_acquire);
-    for (std::size_t i = 0; i < kWalHeaderBytes; ++i) {
-        second[i] = walIndex_[kWalHeaderBytes + i];
+    for (std::size_t i = 0; i < kWalHeaderWords; ++i) {
+        second[i] = walIndex_[kWalHeaderWords + i];
     }
     // Copies that differ are a write under way: unknown, so the next read goes to the store.
     mark.known = mark.walHeader == second;

@@ -30,7 +30,8 @@ class StoreChangeWatch {
     // read is caught by the next look.
     struct Mark {
         bool known = false;  // an unknown mark never equals another: read again
-        std::array<std::uint8_t, 48> walHeader{};
+        // The index header, in the machine words it is read as.
+        std::array<std::uint64_t, 6> walHeader{};
         std::int64_t dataVersion = 0;
         bool operator==(const Mark& other) const;
     };
@@ -46,7 +47,8 @@ class StoreChangeWatch {
 
     sqlite3* db_;
     bool walMode_;
-    const volatile std::uint8_t* walIndex_ = nullptr;
+    // The mapping starts on a page, so the header's words are aligned.
+    const volatile std::uint64_t* walIndex_ = nullptr;
     sqlite3_stmt* dataVersion_ = nullptr;
     bool reportedFailure_ = false;
 };

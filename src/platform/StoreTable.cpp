@@ -40,11 +40,43 @@ const char* TypeName(StoreTable::ColumnType type) {
     return "TEXT";
 }
 
+std::string TriggerName(std::string_view table) {
+    return std::string(table) + "_keep_last";
+}
+
+// Ids only grow, so the oldest rows are the ones that go. Written as SQLite keeps it in its
+// schema, so that the trigger found there can be told apart from the one wanted now.
+std::string TriggerSql(std::string_view table, std::size_t keepLast) {
+    const std::string name(table);
+    return "CREATE TRIGGER " + TriggerName(table) + " AFTER INSERT ON " + name +
+           " BEGIN DELETE FROM " + name + " WHERE id <= NEW.id - " + std::to_string(keepLast) +
+           "; END";
+}
+
+// The trigger's text as the file holds it, or empty when it has none.
+std::string StoredTrigger(sqlite3* db, std::string_view table) {
+    sqlite3_stmt* query = nullptr;
+    std::string stored;
+    const std::string name = TriggerName(table);
+    if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = ?1",
+                           -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(query, 1, name.c_str(), static_cast<int>(name.size()),
+                          SQLITE_TRANSIENT) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+        stored = ColumnText(query, 0);
+    }
+    // A failed look only costs the trigger being made again below.
+    static_cast<void>(sqlite3_finalize(query));
+    return stored;
+}
+
 // The write lock is taken up front: a schema read that later turns into a write fails at once,
 // without waiting, when another connection wrote in between. The trigger that keeps the newest
-// rows is made again at every opening, so that it always keeps the number asked for now.
+// rows is made again only when it does not keep the number asked for now: every change of the
+// schema makes each connection to the file read the schema again and compile its statements
+// anew, and the table is opened at every start, on more than one thread.
 std::string SchemaSql(std::string_view table, const std::vector<StoreTable::Column>& columns,
-                      std::size_t keepLast) {
+                      std::size_t keepLast, const std::string& storedTrigger) {
     const std::string name(table);
     std::string sql = "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS " + name +
                       " (id INTEGER PRIMARY KEY AUTOINCREMENT";
@@ -52,12 +84,13 @@ std::string SchemaSql(std::string_view table, const std::vector<StoreTable::Colu
         sql +=
             ", " + column.name + " " + TypeName(column.type) + (column.nullable ? "" : " NOT NULL");
     }
-    sql += "); DROP TRIGGER IF EXISTS " + name + "_keep_last; ";
-    if (keepLast > 0) {
-        // Ids only grow, so the oldest rows are the ones that go.
-        sql += "CREATE TRIGGER " + name + "_keep_last AFTER INSERT ON " + name +
-               " BEGIN DELETE FROM " + name + " WHERE id <= NEW.id - " + std::to_string(keepLast) +
-               "; END; ";
+    sql += "); ";
+    const std::string wanted = keepLast > 0 ? TriggerSql(table, keepLast) : std::string();
+    if (storedTrigger != wanted) {
+        sql += "DROP TRIGGER IF EXISTS " + TriggerName(table) + "; ";
+        if (!wanted.empty()) {
+            sql += wanted + "; ";
+        }
     }
     return sql + "COMMIT";
 }
@@ -155,8 +188,9 @@ std::unique_ptr<StoreTable> StoreTable::Open(const std::filesystem::path& file,
         rc = sqlite3_exec(connection->db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(connection->db, SchemaSql(table, columns, options.keepLast).c_str(),
-                          nullptr, nullptr, nullptr);
+        const std::string sql =
+            SchemaSql(table, columns, options.keepLast, StoredTrigger(connection->db, table));
+        rc = sqlite3_exec(connection->db, sql.c_str(), nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_busy_timeout(connection->db, options.writeWaitMs);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +96,48 @@ TEST_F(DatabaseHelperTest, EveryReadSeesTheTextStoredNowEvenWrittenBehindItsBack
     Prefs::SetString("UserModel", "{\"Items\":[]}");
     EXPECT_EQ(DatabaseHelper::GetCoin(), 50);
     EXPECT_EQ(Prefs::GetString("UserModel.unreadable"), "{\"Items\":[]}");
+}
+
+void RunSql(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
+}
+
+// The record read last is reused while the store is unchanged, so each way the store can change
+// under it must show at the next read.
+TEST_F(DatabaseHelperTest, TheRecordReadLastIsNeverServedAfterTheStoreChanged) {
+    DatabaseHelper::CheckFirstLogin();
+    ASSERT_EQ(DatabaseHelper::GetCoin(), 50);
+
+    RunSql(prefs.File(), "UPDATE prefs SET value = replace(value, '\"Coin\":50', '\"Coin\":60')");
+    EXPECT_EQ(DatabaseHelper::GetCoin(), 60) << "written by another connection";
+
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(prefs.File().c_str(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    DatabaseHelper::AddCoin(1);
+    EXPECT_TRUE(Prefs::Current().HasUnsavedChanges());
+    EXPECT_EQ(DatabaseHelper::GetCoin(), 61) << "kept in memory while the file is locked";
+    ASSERT_EQ(sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_close(locker), SQLITE_OK);
+    ASSERT_TRUE(Prefs::Flush());
+    EXPECT_EQ(DatabaseHelper::GetCoin(), 61);
+
+    Prefs::Close();
+    RunSql(prefs.File(), "UPDATE prefs SET value = replace(value, '\"Coin\":61', '\"Coin\":70')");
+    prefs.Reopen();
+    EXPECT_EQ(DatabaseHelper::GetCoin(), 70) << "changed while the store was closed";
+
+    DatabaseHelper::ChangeUserModel([](UserModel& model) {
+        model.HaveCannons = {1, 2};
+        model.ActiveCannon = 2;
+    });
+    ASSERT_EQ(DatabaseHelper::GetUserModel()->ActiveCannon, 2);
+    DatabaseHelper::SetCannonCatalogue({1});
+    EXPECT_EQ(DatabaseHelper::GetUserModel()->ActiveCannon, 1) << "a catalogue without it";
+    DatabaseHelper::SetCannonCatalogue({});
 }
 
 TEST_F(DatabaseHelperTest, EmptyTextMeansNoRecord) {

@@ -240,21 +240,29 @@ class BehindTheBackTest : public ::testing::TestWithParam<BehindTheBackCase> {
     void ReadTwice() {
         ASSERT_TRUE(Prefs::SetString("name", "Ada"));
         ASSERT_TRUE(Prefs::SetInt("count", 5));
+        readAt_ = Prefs::Current().ReadsVersion();
+        ASSERT_TRUE(readAt_.has_value());
         for (int i = 0; i < 2; ++i) {
             ASSERT_EQ(Prefs::GetString("name"), "Ada");
             ASSERT_EQ(Prefs::GetInt("count", -1), 5);
         }
+        ASSERT_EQ(Prefs::Current().ReadsVersion(), readAt_) << "reads alone change nothing";
     }
     void ExpectSeen(const BehindTheBackCase& change) {
+        // What a reader made of the values before (the parsed record) must not be reused.
+        const std::optional<std::uint64_t> now = Prefs::Current().ReadsVersion();
+        EXPECT_NE(now, readAt_);
         EXPECT_EQ(Prefs::GetString("name"), change.expectedName);
         EXPECT_EQ(Prefs::HasKey("name"), std::string(change.expectedName) != "");
         EXPECT_EQ(Prefs::GetInt("count", -1), change.expectedCount);
         // And the store's own next write is read back too.
         ASSERT_TRUE(Prefs::SetString("name", "Mae"));
+        EXPECT_NE(Prefs::Current().ReadsVersion(), now);
         EXPECT_EQ(Prefs::GetString("name"), "Mae");
     }
 
     TempPrefs prefs;
+    std::optional<std::uint64_t> readAt_;
 };
 
 TEST_P(BehindTheBackTest, ChangeByAnotherConnectionIsSeen) {
