@@ -34,6 +34,7 @@ constexpr float kDangerWorth = 4.0f;  // a block at the losing line, on top of k
 constexpr float kBurstWorth = 2.0f;   // a block one volley can burst, on top of kBlockWorth
 constexpr float kChestWorth = 1.5f;
 constexpr float kPickupWorth = 2.5f;
+constexpr float kPickupBoxRounding = 1e-3f;
 
 float Length(platform::Vector3 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
@@ -170,8 +171,16 @@ float AimPlanner::ScoreHit(const platform::GameObject& object) const {
 bool AimPlanner::CrossesPickup(platform::Vector3 from, platform::Vector3 to) const {
     const GameContent::Field& field = game_.content().field;
     const float reach = field.ballRadius + field.pickupRadius;
+    // A pickup farther than that from the chord's box is farther from the chord; a little more
+    // keeps the rounding of the exact distance on the safe side.
+    const float boxReach = reach + kPickupBoxRounding;
+    const float left = std::min(from.x, to.x) - boxReach;
+    const float right = std::max(from.x, to.x) + boxReach;
+    const float bottom = std::min(from.y, to.y) - boxReach;
+    const float top = std::max(from.y, to.y) + boxReach;
     return std::any_of(pickups_.begin(), pickups_.end(), [&](platform::Vector3 pickup) {
-        return DistanceToSegment(pickup, from, to) <= reach;
+        return pickup.x >= left && pickup.x <= right && pickup.y >= bottom && pickup.y <= top &&
+               DistanceToSegment(pickup, from, to) <= reach;
     });
 }
 

@@ -77,6 +77,13 @@ b2AABB Everywhere() {
     return {-far, far};
 }
 
+// The engine's overlap test of two boxes (the one its tree answers queries with), for finite
+// boxes, asked one side at a time so that most far boxes cost a single comparison.
+bool Touch(const b2AABB& a, const b2AABB& b) {
+    return a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y &&
+           a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x;
+}
+
 bool Contains(const b2AABB& box, b2Vec2 point) {
     return box.lowerBound.x <= point.x && point.x <= box.upperBound.x &&
            box.lowerBound.y <= point.y && point.y <= box.upperBound.y;
@@ -126,8 +133,16 @@ struct Sweep {
     float radius;
     float maxDistance;
     bool valid = false;
+    b2Vec2 translation{};
     b2AABB path{};    // the box of the centre's path
     b2AABB bounds{};  // what the engine's tree is asked for
+
+  private:
+    // Most sweeps meet no shape near enough to need the engine's shape cast; they skip
+    // setting it up.
+    b2ShapeCastInput& CastInput();
+
+    bool inputReady = false;
     b2CircleShape circle;
     b2ShapeCastInput input{};
 };
@@ -160,23 +175,29 @@ Sweep::Sweep(Vector3 origin, float radius, Vector3 direction, float maxDistance)
     if (!valid) {
         return;
     }
-    const b2Vec2 translation = maxDistance * heading;
+    translation = maxDistance * heading;
     const b2Vec2 end = start + translation;
     path = {b2Min(start, end), b2Max(start, end)};
     bounds = Grown(path, radius + b2_linearSlop);
+}
 
-    // The engine's shape cast stops one skin short of where its contacts begin (the skin around
-    // polygons, and the same margin between circles); swept that much wider, the cast stops
-    // where a ball moving along it would first touch.
-    circle.m_radius = radius + b2_polygonRadius;
-    input.proxyB.Set(&circle, 0);
-    input.transformB.Set(start, 0.0f);
-    input.translationB = translation;
+b2ShapeCastInput& Sweep::CastInput() {
+    if (!inputReady) {
+        // The engine's shape cast stops one skin short of where its contacts begin (the skin
+        // around polygons, and the same margin between circles); swept that much wider, the
+        // cast stops where a ball moving along it would first touch.
+        circle.m_radius = radius + b2_polygonRadius;
+        input.proxyB.Set(&circle, 0);
+        input.transformB.Set(start, 0.0f);
+        input.translationB = translation;
+        inputReady = true;
+    }
+    return input;
 }
 
 void Sweep::Against(const b2Fixture& fixture, Collider& collider, std::uint64_t order,
                     const Reach& reach, NearestTouch& nearest) {
-    if (!b2TestOverlap(reach.path, path)) {
+    if (!Touch(reach.path, path)) {
         return;
     }
     const b2Shape& shape = *fixture.GetShape();
@@ -189,10 +210,11 @@ void Sweep::Against(const b2Fixture& fixture, Collider& collider, std::uint64_t 
     }
     float distance = 0.0f;  // touching and moving in: hit where it stands
     if (begins == CastStart::Clear) {
-        input.proxyA.Set(&shape, 0);
-        input.transformA = placed;
+        b2ShapeCastInput& cast = CastInput();
+        cast.proxyA.Set(&shape, 0);
+        cast.transformA = placed;
         b2ShapeCastOutput output;
-        if (!b2ShapeCast(&output, &input)) {
+        if (!b2ShapeCast(&output, &cast)) {
             return;
         }
         distance = output.lambda * maxDistance;
@@ -339,7 +361,7 @@ RaycastResult CircleCaster::Cast(Vector3 origin, Vector3 direction, float maxDis
     }
     NearestTouch nearest;
     for (const Target& target : targets_) {
-        if (b2TestOverlap(target.treeBox, sweep.bounds)) {
+        if (Touch(target.treeBox, sweep.bounds)) {
             sweep.Against(*target.fixture, *target.collider, target.order, target.reach, nearest);
         }
     }
