@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/Log.h"
@@ -12,6 +13,16 @@
 #include "services/FirebaseController.h"
 
 namespace skyvolley {
+
+// Readable failures: an event prints as name, parameter=value @ game time.
+void PrintTo(const AnalyticsEvent& event, std::ostream* out) {
+    *out << event.name;
+    if (event.parameter) {
+        *out << " " << *event.parameter << "=" << event.value;
+    }
+    *out << " @" << event.gameTime;
+}
+
 namespace {
 
 std::vector<AnalyticsEvent> StoredEvents(const std::filesystem::path& file) {
@@ -100,6 +111,34 @@ TEST_F(AnalyticsTest, AnUnusableTableLosesNoEventAndSaysSoOnce) {
     ASSERT_EQ(Analytics::Logged().size(), 2u);
     EXPECT_EQ(prefs.LinesContaining("analytics: events are not stored"), 1u);
     EXPECT_EQ(prefs.LinesContaining("analytics: pause_devam_et_basti"), 1u);
+}
+
+// Another connection holding the file's write lock for a moment (the dependency check setting
+// up its table at launch, another copy of the game) must not cost the events of that moment.
+TEST_F(AnalyticsTest, EventsMetByAHeldFileAreStoredOnceItIsFree) {
+    struct Case {
+        const char* what;
+        bool tableOpenedFirst;  // false: the lock meets the table's setup, true: an insert
+    };
+    for (const Case& c : {Case{"setup", false}, Case{"insert", true}}) {
+        SCOPED_TRACE(c.what);
+        test_support::TempPrefs store;
+        Analytics::Clear();
+        if (c.tableOpenedFirst) {
+            Analytics::LogEvent("oyunu_baslatti");
+        }
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(store.File().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        Analytics::LogEvent("pause_basti");
+        Analytics::LogEvent("yeni_round", "RoundSayisi", 2);
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        Analytics::LogEvent("pause_devam_et_basti");
+
+        EXPECT_EQ(StoredEvents(store.File()), Analytics::Logged());
+        EXPECT_EQ(Analytics::Logged().size(), c.tableOpenedFirst ? 4u : 3u);
+    }
 }
 
 TEST_F(AnalyticsTest, DependencyCheckSucceedsOnTheStoreFile) {
