@@ -172,6 +172,35 @@ void PreferenceStore::ForgetRows() const {
     ReadsChanged();
 }
 
+// The game reads back most of what it writes (the record after each credit), so a row it wrote
+// is kept rather than read again after the commit.
+void PreferenceStore::KeepWritten(const Entry& entry) {
+    ReadsChanged();
+    if (rows_.size() >= kKeptRows) {
+        rows_.clear();
+    }
+    Row& row = rows_[entry.key];
+    row = {};
+    row.present = entry.kind != Kind::Absent;
+    if (entry.kind == Kind::Int) {
+        row.type = SQLITE_INTEGER;
+        row.integer = entry.intValue;
+    } else if (entry.kind == Kind::Text) {
+        row.type = SQLITE_TEXT;
+        row.text = entry.textValue;
+    }
+}
+
+void PreferenceStore::KeepRowsAfterCommit(const StoreChangeWatch::Mark& before) {
+    const StoreChangeWatch::Mark after = watch_->Look();
+    if (rowsSeenAt_ == before && StoreChangeWatch::OnlyOwnCommitBetween(before, after)) {
+        rowsSeenAt_ = after;
+        ReadsChanged();
+    } else {
+        ForgetRows();
+    }
+}
+
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     if (const Entry* held = Unsaved(key)) {
         return held->kind == Kind::Text ? held->textValue : std::string(defaultValue);
@@ -285,8 +314,7 @@ int PreferenceStore::WriteToFile(const Entry& entry) {
     if (!ready_) {
         return SQLITE_MISUSE;
     }
-    // The watch does not see this connection's own writes in every journal mode.
-    ForgetRows();
+    KeepWritten(entry);
     if (entry.kind == Kind::Absent) {
         sqlite3_stmt* statement = deleteKey_.get();
         ResetOnExit reset(statement);

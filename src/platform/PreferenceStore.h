@@ -158,6 +158,11 @@ class PreferenceStore {
     Row RowOf(std::string_view key) const;
     Row ReadRow(std::string_view key) const;
     void ForgetRows() const;
+    // The row a write of this store's own gives its key, kept while the transaction runs.
+    void KeepWritten(const Entry& entry);
+    // After a commit: the kept rows stand when the store's own commit is all that changed the
+    // file since `before` (taken under the write lock), or else they go.
+    void KeepRowsAfterCommit(const StoreChangeWatch::Mark& before);
     void LogFailure(std::string_view action, std::string_view key, int rc) const;
 
     // The writes a change makes: to the file inside a transaction, or to the changes kept in

@@ -93,12 +93,17 @@ int PreferenceStore::RunOnFile(const std::function<void()>& change) {
         failedStep_ = "starting a write";
         return rc;
     }
+    // No other connection commits while this one holds the write lock: the rows kept now, as
+    // this transaction's writes change them, are what the file holds once it commits.
+    RowsCurrent();
+    const StoreChangeWatch::Mark before = rowsSeenAt_;
     ++depth_;
     try {
         change();
     } catch (...) {
         --depth_;
         static_cast<void>(Execute(rollback_));
+        ForgetRows();
         throw;
     }
     --depth_;
@@ -110,11 +115,16 @@ int PreferenceStore::RunOnFile(const std::function<void()>& change) {
         failedSystemError_ = rc == SQLITE_OK ? 0 : SystemError(db_);
         if (rc == SQLITE_OK) {
             StoreWritten();
+            KeepRowsAfterCommit(before);
         }
     }
-    if (rc != SQLITE_OK && sqlite3_get_autocommit(db_) == 0) {
-        // The rollback's own result adds nothing: the change is made again in memory either way.
-        static_cast<void>(Execute(rollback_));
+    if (rc != SQLITE_OK) {
+        ForgetRows();
+        if (sqlite3_get_autocommit(db_) == 0) {
+            // The rollback's own result adds nothing: the change is made again in memory either
+            // way.
+            static_cast<void>(Execute(rollback_));
+        }
     }
     return rc;
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/Log.h"
 #include "platform/PreferenceSql.h"
@@ -22,7 +23,32 @@ constexpr int kWalIndexRegionBytes = 32768;
 }  // namespace
 
 bool StoreChangeWatch::Mark::operator==(const Mark& other) const {
-    return known && other.known && walHeader == other.walHeader && dataVersion == other.dataVersion;
+    return known && other.known && fromWalIndex == other.fromWalIndex &&
+           walHeader == other.walHeader && dataVersion == other.dataVersion;
+}
+
+namespace {
+
+// The header's change counter, which every commit raises by one (a checkpoint or a restart of
+// the log leaves it as it is): the 32-bit word at byte 8, in the machine's byte order.
+std::uint32_t CommitCounter(const StoreChangeWatch::Mark& mark) {
+    std::uint32_t counter = 0;
+    std::memcpy(&counter, reinterpret_cast<const std::uint8_t*>(mark.walHeader.data()) + 8,
+                sizeof counter);
+    return counter;
+}
+
+}  // namespace
+
+bool StoreChangeWatch::OnlyOwnCommitBetween(const Mark& before, const Mark& after) {
+    if (!before.known || !after.known || before.fromWalIndex != after.fromWalIndex) {
+        return false;
+    }
+    if (before.fromWalIndex) {
+        return CommitCounter(after) == CommitCounter(before) + 1;
+    }
+    // The data version moves for other connections' commits only.
+    return after.dataVersion == before.dataVersion;
 }
 
 StoreChangeWatch::StoreChangeWatch(sqlite3* db, bool walMode) : db_(db), walMode_(walMode) {}
@@ -71,6 +97,7 @@ StoreChangeWatch::Mark StoreChangeWatch::LookAtWalIndex() const {
     }
     // Copies that differ are a write under way: unknown, so the next read goes to the store.
     mark.known = mark.walHeader == second;
+    mark.fromWalIndex = true;
     return mark;
 }
 

@@ -16,7 +16,7 @@ namespace platform {
 // small memory reads and no lock or system call. Where there is no such index (a store in
 // memory, a rollback journal), SQLite's own `PRAGMA data_version` says the same, at the price
 // of a read transaction. Writes made through the watched connection itself are not seen by
-// data_version, so its owner must forget what it kept whenever it writes.
+// data_version, so its owner must bring what it kept up to date whenever it writes, or forget it.
 class StoreChangeWatch {
   public:
     // The connection must outlive the watch. `walMode` says whether it uses the write-ahead
@@ -33,9 +33,17 @@ class StoreChangeWatch {
         // The index header, in the machine words it is read as.
         std::array<std::uint64_t, 6> walHeader{};
         std::int64_t dataVersion = 0;
+        bool fromWalIndex = false;
         bool operator==(const Mark& other) const;
     };
     Mark Look();
+
+    // Whether the watched connection's own commit of one transaction is all that changed the
+    // database from `before`, taken while that transaction held the write lock, to `after`,
+    // taken once it had committed: then what the connection knew at `before`, changed by its
+    // own writes, is what the database holds at `after`. A commit by anyone else in between, or
+    // a mark that cannot tell, answers false.
+    static bool OnlyOwnCommitBetween(const Mark& before, const Mark& after);
 
     // Whether the log's shared index is being watched (for tests).
     bool watchesWalIndex() const { return walIndex_ != nullptr; }

@@ -53,46 +53,74 @@ std::string TriggerSql(std::string_view table, std::size_t keepLast) {
            "; END";
 }
 
-// The trigger's text as the file holds it, or empty when it has none.
-std::string StoredTrigger(sqlite3* db, std::string_view table) {
+// The trigger's text as the file holds it into `stored`, empty when it has none.
+int ReadStoredTrigger(sqlite3* db, std::string_view table, std::string& stored) {
     sqlite3_stmt* query = nullptr;
-    std::string stored;
     const std::string name = TriggerName(table);
-    if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = ?1",
-                           -1, &query, nullptr) == SQLITE_OK &&
-        sqlite3_bind_text(query, 1, name.c_str(), static_cast<int>(name.size()),
-                          SQLITE_TRANSIENT) == SQLITE_OK &&
-        sqlite3_step(query) == SQLITE_ROW) {
-        stored = ColumnText(query, 0);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = ?1",
+                           -1, &query, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_bind_text(query, 1, name.c_str(), static_cast<int>(name.size()),
+                               SQLITE_TRANSIENT);
     }
-    // A failed look only costs the trigger being made again below.
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(query);
+        stored = rc == SQLITE_ROW ? ColumnText(query, 0) : std::string();
+        rc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    // Finalize repeats the step's result, which is taken already.
     static_cast<void>(sqlite3_finalize(query));
-    return stored;
+    return rc;
+}
+
+int Exec(sqlite3* db, const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
 // The write lock is taken up front: a schema read that later turns into a write fails at once,
-// without waiting, when another connection wrote in between. The trigger that keeps the newest
-// rows is made again only when it does not keep the number asked for now: every change of the
-// schema makes each connection to the file read the schema again and compile its statements
-// anew, and the table is opened at every start, on more than one thread.
-std::string SchemaSql(std::string_view table, const std::vector<StoreTable::Column>& columns,
-                      std::size_t keepLast, const std::string& storedTrigger) {
+// without waiting, when another connection wrote in between; and two openings at once (the
+// dependency check's thread and the game's first event) cannot both find the trigger missing.
+// The trigger that keeps the newest rows is made again only when it does not keep the number
+// asked for now: every change of the schema makes each connection to the file read the schema
+// again and compile its statements anew, and the table is opened at every start.
+// Returns SQLite's result, with its description in `failure` when it is one.
+int SetUpSchema(sqlite3* db, std::string_view table, const std::vector<StoreTable::Column>& columns,
+                std::size_t keepLast, std::string& failure) {
+    int rc = Exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
     const std::string name(table);
-    std::string sql = "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS " + name +
-                      " (id INTEGER PRIMARY KEY AUTOINCREMENT";
+    std::string create =
+        "CREATE TABLE IF NOT EXISTS " + name + " (id INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const StoreTable::Column& column : columns) {
-        sql +=
+        create +=
             ", " + column.name + " " + TypeName(column.type) + (column.nullable ? "" : " NOT NULL");
     }
-    sql += "); ";
+    rc = Exec(db, create + ")");
+    std::string stored;
+    if (rc == SQLITE_OK) {
+        rc = ReadStoredTrigger(db, table, stored);
+    }
     const std::string wanted = keepLast > 0 ? TriggerSql(table, keepLast) : std::string();
-    if (storedTrigger != wanted) {
-        sql += "DROP TRIGGER IF EXISTS " + TriggerName(table) + "; ";
-        if (!wanted.empty()) {
-            sql += wanted + "; ";
+    if (rc == SQLITE_OK && stored != wanted) {
+        rc = Exec(db, "DROP TRIGGER IF EXISTS " + TriggerName(table));
+        if (rc == SQLITE_OK && !wanted.empty()) {
+            rc = Exec(db, wanted);
         }
     }
-    return sql + "COMMIT";
+    if (rc == SQLITE_OK) {
+        rc = Exec(db, "COMMIT");
+    }
+    if (rc != SQLITE_OK) {
+        failure = Describe(db, rc);
+    }
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) {
+        // The failure above is the one reported; the rollback only lets go of the lock.
+        static_cast<void>(Exec(db, "ROLLBACK"));
+    }
+    return rc;
 }
 
 std::string InsertSql(std::string_view table, const std::vector<StoreTable::Column>& columns) {
@@ -183,14 +211,13 @@ std::unique_ptr<StoreTable> StoreTable::Open(const std::filesystem::path& file,
         return nullptr;
     }
     rc = sqlite3_busy_timeout(connection->db, options.setupWaitMs);
+    std::string schemaFailure;
     if (rc == SQLITE_OK) {
         // As the store's own connection: a row is worth a commit in the log, not a sync.
         rc = sqlite3_exec(connection->db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
-        const std::string sql =
-            SchemaSql(table, columns, options.keepLast, StoredTrigger(connection->db, table));
-        rc = sqlite3_exec(connection->db, sql.c_str(), nullptr, nullptr, nullptr);
+        rc = SetUpSchema(connection->db, table, columns, options.keepLast, schemaFailure);
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_busy_timeout(connection->db, options.writeWaitMs);
@@ -201,7 +228,7 @@ std::unique_ptr<StoreTable> StoreTable::Open(const std::filesystem::path& file,
     }
     if (rc != SQLITE_OK) {
         error = "cannot set up the table " + std::string(table) + " in " + file.string() + ": " +
-                Describe(connection->db, rc);
+                (schemaFailure.empty() ? Describe(connection->db, rc) : schemaFailure);
         return nullptr;
     }
     connection->selectSql = SelectSql(table, columns);

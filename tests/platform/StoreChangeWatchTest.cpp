@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/TempDir.h"
@@ -71,6 +72,53 @@ TEST(StoreChangeWatchTest, WithoutALogTheDataVersionSeesOtherConnections) {
     Exec(other.get(), "UPDATE t SET v = 2");
     EXPECT_FALSE(watch.Look() == first);
 }
+
+// The store keeps the rows it wrote itself across its commit only when the marks taken around
+// that commit show nobody else's; a commit landing right after its own must not go unseen.
+struct OwnCommitCase {
+    const char* name;
+    const char* setup;
+    bool walMode;
+};
+
+class OwnCommitTest : public ::testing::TestWithParam<OwnCommitCase> {};
+
+TEST_P(OwnCommitTest, IsToldApartFromAnotherConnectionsCommit) {
+    TempDir dir("skyvolley-watch");
+    const std::string file = (dir.Path() / "watched.sqlite").string();
+    Connection watched(file);
+    Exec(watched.get(), GetParam().setup);
+    StoreChangeWatch watch(watched.get(), GetParam().walMode);
+    static_cast<void>(watch.Look());  // the log's index is mapped from the second look on
+    Connection other(file);
+
+    const auto commitOwn = [&](const std::function<void()>& thenBeforeLooking) {
+        Exec(watched.get(), "BEGIN IMMEDIATE");
+        const StoreChangeWatch::Mark before = watch.Look();
+        Exec(watched.get(), "UPDATE t SET v = v + 1");
+        Exec(watched.get(), "COMMIT");
+        thenBeforeLooking();
+        return StoreChangeWatch::OnlyOwnCommitBetween(before, watch.Look());
+    };
+    EXPECT_TRUE(commitOwn([] {}));
+    EXPECT_FALSE(commitOwn([&] { Exec(other.get(), "UPDATE t SET v = 0"); }));
+    // Reads and checkpoints change no value.
+    EXPECT_TRUE(commitOwn([&] {
+        Exec(other.get(), "SELECT v FROM t");
+        if (GetParam().walMode) {
+            Exec(other.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+    }));
+    EXPECT_FALSE(StoreChangeWatch::OnlyOwnCommitBetween({}, watch.Look()));
+}
+
+const OwnCommitCase kOwnCommitCases[] = {
+    {"log", "PRAGMA journal_mode = WAL; CREATE TABLE t (v); INSERT INTO t VALUES (1)", true},
+    {"journal", "CREATE TABLE t (v); INSERT INTO t VALUES (1)", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, OwnCommitTest, ::testing::ValuesIn(kOwnCommitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreChangeWatchTest, AnUnknownMarkNeverMatches) {
     const StoreChangeWatch::Mark unknown;
