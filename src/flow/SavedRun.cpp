@@ -1,9 +1,15 @@
 #include "flow/SavedRun.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "flow/GameRules.h"
 #include "platform/Json.h"
@@ -189,60 +195,175 @@ SavedRun Read(const Json& run) {
     return read;
 }
 
-Json WriteObject(const SavedRun::FieldObject& object) {
-    Json written = Json::object();
-    written["kind"] = std::string(KindName(object.kind));
-    written["x"] = object.x;
-    written["y"] = object.y;
+// The stored text is written directly, byte for byte as a dump of the same JSON value would
+// be: a run is stored at every round change, and building the value and escaping every key
+// cost more than the write itself. Numbers use the library's own formatting.
+class TextWriter {
+  public:
+    explicit TextWriter(std::string& out) : out_(out) {}
+
+    void Open(char bracket) {
+        Separate();
+        out_ += bracket;
+        first_ = true;
+    }
+    void Close(char bracket) {
+        out_ += bracket;
+        first_ = false;
+    }
+    // Keys are the game's own ASCII names, which need no escaping.
+    void Key(std::string_view key) {
+        Separate();
+        out_ += '"';
+        out_ += key;
+        out_ += "\":";
+        first_ = true;
+    }
+    void Whole(std::int64_t value) {
+        Separate();
+        std::array<char, 24> digits{};
+        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+        out_.append(digits.data(), written.ptr);
+    }
+    void Word(std::uint64_t value) {
+        Separate();
+        std::array<char, 24> digits{};
+        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+        out_.append(digits.data(), written.ptr);
+    }
+    void Real(float value) {
+        Separate();
+        if (!std::isfinite(value)) {
+            out_ += "null";
+            return;
+        }
+        std::array<char, 64> digits{};
+        const char* end =
+            nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+        out_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    }
+    void Flag(bool value) {
+        Separate();
+        out_ += value ? "true" : "false";
+    }
+    void Text(const std::string& text) {
+        Separate();
+        const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
+        });
+        if (plain) {
+            out_ += '"';
+            out_ += text;
+            out_ += '"';
+            return;
+        }
+        // Text written by the game itself is valid UTF-8; replace keeps a stray byte from throwing.
+        out_ += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+
+  private:
+    // A comma before every member or element but the first of its object or list.
+    void Separate() {
+        if (!first_) {
+            out_ += ',';
+        }
+        first_ = false;
+    }
+
+    std::string& out_;
+    bool first_ = true;
+};
+
+void WriteObject(TextWriter& out, const SavedRun::FieldObject& object) {
+    out.Open('{');
+    out.Key("kind");
+    out.Text(std::string(KindName(object.kind)));
+    out.Key("x");
+    out.Real(object.x);
+    out.Key("y");
+    out.Real(object.y);
     if (object.fresh) {
-        written["fresh"] = true;
+        out.Key("fresh");
+        out.Flag(true);
     }
     if (object.kind == SavedRun::Kind::Block && object.fresh) {
-        written["mapTemplate"] = object.mapTemplate;
+        out.Key("mapTemplate");
+        out.Whole(object.mapTemplate);
     } else if (object.kind == SavedRun::Kind::Block) {
-        written["hp"] = object.hp;
-        written["gemType"] = object.gemType;
-        written["mapTemplate"] = object.mapTemplate;
-        written["hpText"] = object.hpText;
+        out.Key("hp");
+        out.Whole(object.hp);
+        out.Key("gemType");
+        out.Whole(object.gemType);
+        out.Key("mapTemplate");
+        out.Whole(object.mapTemplate);
+        out.Key("hpText");
+        out.Text(object.hpText);
     }
-    return written;
+    out.Close('}');
 }
 
 }  // namespace
 
 std::string SavedRun::ToJson() const {
-    Json run = Json::object();
-    run["version"] = kFormatVersion;
-    Json field = Json::array();
+    std::string text;
+    text.reserve(64 + 96 * objects.size() + 512);
+    TextWriter out(text);
+    out.Open('{');
+    out.Key("version");
+    out.Whole(kFormatVersion);
+    out.Key("objects");
+    out.Open('[');
     for (const FieldObject& object : objects) {
-        field.push_back(WriteObject(object));
+        WriteObject(out, object);
     }
-    run["objects"] = std::move(field);
-    run["countOfBalls"] = countOfBalls;
-    run["score"] = score;
-    run["roundCounterer"] = roundCounterer;
-    run["difficultLevel"] = difficultLevel;
-    run["reviveUsed"] = reviveUsed;
-    run["bestBeforeThisGame"] = bestBeforeThisGame;
-    run["mapStep"] = mapStep;
-    run["skill4IsActiveRound"] = skill4IsActiveRound;
-    run["skillUsedRound"] = skillUsedRound;
-    run["canSpawn"] = canSpawn;
-    run["aimAngle"] = aimAngle;
-    run["voices"] = {{"roundVoiceLastNumber", roundVoiceLastNumber},
-                     {"roundVoiceLast2Number", roundVoiceLast2Number},
-                     {"gameStartVoiceLastNumber", gameStartVoiceLastNumber},
-                     {"gameOverVoiceLastNumber", gameOverVoiceLastNumber}};
+    out.Close(']');
+    const std::pair<const char*, int> counters[] = {
+        {"countOfBalls", countOfBalls}, {"score", score}, {"roundCounterer", roundCounterer}};
+    for (const auto& [key, value] : counters) {
+        out.Key(key);
+        out.Whole(value);
+    }
+    out.Key("difficultLevel");
+    out.Real(difficultLevel);
+    out.Key("reviveUsed");
+    out.Flag(reviveUsed);
+    out.Key("bestBeforeThisGame");
+    out.Whole(bestBeforeThisGame);
+    out.Key("mapStep");
+    out.Whole(mapStep);
+    out.Key("skill4IsActiveRound");
+    out.Whole(skill4IsActiveRound);
+    out.Key("skillUsedRound");
+    out.Flag(skillUsedRound);
+    out.Key("canSpawn");
+    out.Flag(canSpawn);
+    out.Key("aimAngle");
+    out.Real(aimAngle);
+    out.Key("voices");
+    out.Open('{');
+    const std::pair<const char*, int> voices[] = {
+        {"roundVoiceLastNumber", roundVoiceLastNumber},
+        {"roundVoiceLast2Number", roundVoiceLast2Number},
+        {"gameStartVoiceLastNumber", gameStartVoiceLastNumber},
+        {"gameOverVoiceLastNumber", gameOverVoiceLastNumber}};
+    for (const auto& [key, value] : voices) {
+        out.Key(key);
+        out.Whole(value);
+    }
     if (roundVoicePending) {
-        run["voices"]["roundVoicePending"] = true;
+        out.Key("roundVoicePending");
+        out.Flag(true);
     }
-    Json words = Json::array();
+    out.Close('}');
+    out.Key("random");
+    out.Open('[');
     for (std::uint64_t word : random) {
-        words.push_back(word);
+        out.Word(word);
     }
-    run["random"] = std::move(words);
-    // Text written by the game itself is valid UTF-8; replace keeps a stray byte from throwing.
-    return run.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out.Close(']');
+    out.Close('}');
+    return text;
 }
 
 std::optional<SavedRun> SavedRun::FromJson(std::string_view text, std::string& error) {
