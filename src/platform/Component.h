@@ -179,7 +179,8 @@ template <class T>
             answer.type = type;
             answer.isT = cast != nullptr;
             if (cast != nullptr) {
-                answer.offset = reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component);
+                answer.offset =
+                    reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(component);
             }
             return cast;
         }

@@ -1,8 +1,9 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -17,27 +18,6 @@ namespace {
 // Game time is a sum of float frame steps, which rarely adds up to a delay exactly: without a
 // little slack a call due after as many frames as fit its delay could slip to the next frame.
 constexpr double kDueSlack = 1e-6;
-
-// The first index from `from` up to `end` whose entry has one of the bits, or `end`. Of the
-// scene's hundreds of objects only a few dozen have anything to start or update, so the marks
-// are looked at eight at a time.
-std::size_t NextMarked(const std::vector<unsigned char>& marks, std::size_t from, std::size_t end,
-                       unsigned char bits) {
-    const unsigned char* data = marks.data();
-    const std::uint64_t anyOfEight = 0x0101010101010101ULL * bits;
-    std::size_t i = from;
-    for (; i + 8 <= end; i += 8) {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, data + i, sizeof eight);
-        if ((eight & anyOfEight) != 0) {
-            break;
-        }
-    }
-    while (i < end && (data[i] & bits) == 0) {
-        ++i;
-    }
-    return i;
-}
 
 }  // namespace
 
@@ -100,7 +80,8 @@ Scene::~Scene() {
     // Before the tween manager goes (it is the last member, so it is destroyed first after
     // this body): a component's destructor may still kill its tweens.
     objects_.clear();
-    toVisit_.clear();
+    mayStart_.ClearAll();
+    mayUpdate_.ClearAll();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -111,7 +92,8 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
         RequireOwnObject(*parent, "CreateObject");
     }
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    toVisit_.push_back(kMayStart | kMayUpdate);
+    mayStart_.PushBack();
+    mayUpdate_.PushBack();
     NoteStructureChange();
     GameObject& object = *objects_.back();
     object.sceneIndex_ = objects_.size() - 1;
@@ -186,6 +168,7 @@ void Scene::Destroy(GameObject& object, float seconds) {
         return;
     }
     timedDestroys_.push_back({ObjectRef(object), time_.time() + seconds});
+    firstTimedDestroy_ = std::min(firstTimedDestroy_, timedDestroys_.back().dueTime);
 }
 
 void Scene::Destroy(Component& component) {
@@ -317,8 +300,8 @@ void Scene::RunPendingStarts() {
     while (startRequestsServed_ != startRequests_) {
         const std::uint64_t requests = startRequests_;
         // Start may create objects: the end is read again after each one.
-        for (std::size_t i = NextMarked(toVisit_, 0, objects_.size(), kMayStart);
-             i < objects_.size(); i = NextMarked(toVisit_, i + 1, objects_.size(), kMayStart)) {
+        for (std::size_t i = mayStart_.Next(0, objects_.size()); i < objects_.size();
+             i = mayStart_.Next(i + 1, objects_.size())) {
             GameObject& object = *objects_[i];
             for (std::size_t c = 0; c < object.components_.size(); ++c) {
                 // Only a component that has not started costs a walk up the hierarchy,
@@ -338,7 +321,7 @@ void Scene::RunPendingStarts() {
             if (object.destroying_ || !object.activeInHierarchy() ||
                 std::none_of(object.components_.begin(), object.components_.end(),
                              [](const auto& component) { return Starts(*component); })) {
-                toVisit_[i] &= ~kMayStart;
+                mayStart_.Clear(i);
             }
         }
         startRequestsServed_ = requests;
@@ -372,12 +355,35 @@ void Scene::RunFixedSteps() {
     }
 }
 
+void Scene::Marks::Shrink(std::size_t size) {
+    size_ = size;
+    words_.resize((size + kWordBits - 1) / kWordBits);
+    if (size % kWordBits != 0) {
+        words_.back() &= Bit(size) - 1;  // no mark outlives its object
+    }
+}
+
+std::size_t Scene::Marks::Next(std::size_t from, std::size_t end) const {
+    if (from >= end) {
+        return end;
+    }
+    std::size_t word = from / kWordBits;
+    const std::size_t lastWord = (end - 1) / kWordBits;
+    std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (from % kWordBits));
+    while (bits == 0) {
+        if (++word > lastWord) {
+            return end;
+        }
+        bits = words_[word];
+    }
+    return std::min(end, word * kWordBits + static_cast<std::size_t>(std::countr_zero(bits)));
+}
+
 void Scene::RunUpdates() {
     // Objects created by Update have not started, so they are not visited this frame; nothing
     // is removed before the destruction step, so the indices hold.
     const std::size_t count = objects_.size();
-    for (std::size_t i = NextMarked(toVisit_, 0, count, kMayUpdate); i < count;
-         i = NextMarked(toVisit_, i + 1, count, kMayUpdate)) {
+    for (std::size_t i = mayUpdate_.Next(0, count); i < count; i = mayUpdate_.Next(i + 1, count)) {
         GameObject& object = *objects_[i];
         bool stillUpdating = false;
         for (std::size_t c = 0; c < object.components_.size(); ++c) {
@@ -400,7 +406,7 @@ void Scene::RunUpdates() {
             (object.destroying_ || !object.activeInHierarchy() ||
              std::none_of(object.components_.begin(), object.components_.end(),
                           [](const auto& component) { return Updates(*component); }))) {
-            toVisit_[i] &= ~kMayUpdate;
+            mayUpdate_.Clear(i);
         }
     }
 }
@@ -608,10 +614,12 @@ void Scene::RunDestruction() {
 }
 
 void Scene::CarryOutTimedDestroys() {
-    if (timedDestroys_.empty()) {
+    const double now = time_.time() + kDueSlack;
+    if (timedDestroys_.empty() || firstTimedDestroy_ > now) {
+        // Nothing is due before the earliest; an entry whose object went another way waits
+        // until then to be dropped.
         return;
     }
-    const double now = time_.time() + kDueSlack;
     for (std::size_t i = 0; i < timedDestroys_.size(); ++i) {
         GameObject* target = timedDestroys_[i].target.Get();
         if (target != nullptr && timedDestroys_[i].dueTime <= now) {
@@ -622,6 +630,10 @@ void Scene::CarryOutTimedDestroys() {
         const GameObject* target = timed.target.Get();
         return target == nullptr || target->destroying_;
     });
+    firstTimedDestroy_ = std::numeric_limits<double>::infinity();
+    for (const TimedDestroy& timed : timedDestroys_) {
+        firstTimedDestroy_ = std::min(firstTimedDestroy_, timed.dueTime);
+    }
 }
 
 void Scene::SayGoodbye(Component& component) {
@@ -759,11 +771,13 @@ void Scene::RemoveDestroyedObjects() {
         } else if (kept++ != i) {
             objects_[kept - 1] = std::move(objects_[i]);
             objects_[kept - 1]->sceneIndex_ = kept - 1;
-            toVisit_[kept - 1] = toVisit_[i];
+            mayStart_.Assign(kept - 1, mayStart_.Test(i));
+            mayUpdate_.Assign(kept - 1, mayUpdate_.Test(i));
         }
     }
     objects_.resize(kept);
-    toVisit_.resize(kept);
+    mayStart_.Shrink(kept);
+    mayUpdate_.Shrink(kept);
     NoteStructureChange();
     removal_.clear();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -219,8 +220,9 @@ class Scene {
     // A component of the object was added, started or came alive: it may have a Start or an
     // Update to run.
     void NoteComponentMayRun(const GameObject& object) {
-        if (object.sceneIndex_ < toVisit_.size()) {  // not once the scene is torn down
-            toVisit_[object.sceneIndex_] = kMayStart | kMayUpdate;
+        if (object.sceneIndex_ < mayStart_.size()) {  // not once the scene is torn down
+            mayStart_.Set(object.sceneIndex_);
+            mayUpdate_.Set(object.sceneIndex_);
         }
     }
     void RequireOwnObject(const GameObject& object, std::string_view caller) const;
@@ -232,16 +234,47 @@ class Scene {
     Time time_;
     double fixedStepAccumulator_ = 0.0;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    // Beside each object, which of the start and update steps must look at it: neither once
+    // One bit for each object, in the scene's order. Only a few dozen of the hundreds of
+    // objects are marked at a time, so the marked ones are found a word of 64 at a time.
+    class Marks {
+      public:
+        std::size_t size() const { return size_; }
+        void PushBack() {
+            if (size_ % kWordBits == 0) {
+                words_.push_back(0);
+            }
+            Set(size_++);
+        }
+        void Set(std::size_t index) { words_[index / kWordBits] |= Bit(index); }
+        void Clear(std::size_t index) { words_[index / kWordBits] &= ~Bit(index); }
+        bool Test(std::size_t index) const { return (words_[index / kWordBits] & Bit(index)) != 0; }
+        void Assign(std::size_t index, bool marked) { marked ? Set(index) : Clear(index); }
+        void Shrink(std::size_t size);  // drops the marks from size on
+        void ClearAll() {
+            words_.clear();
+            size_ = 0;
+        }
+        // The first marked index from `from` on and below `end` (at most size()), or `end`.
+        std::size_t Next(std::size_t from, std::size_t end) const;
+
+      private:
+        static constexpr std::size_t kWordBits = 64;
+        static std::uint64_t Bit(std::size_t index) {
+            return std::uint64_t{1} << (index % kWordBits);
+        }
+        std::vector<std::uint64_t> words_;
+        std::size_t size_ = 0;
+    };
+    // Beside each object, whether the start and the update step must look at it: not once
     // none of its components is left to start, or has an Update of its own to run, until one
     // is added or comes alive. Most objects are interface pieces that only wait to be drawn.
-    static constexpr unsigned char kMayStart = 1;
-    static constexpr unsigned char kMayUpdate = 2;
-    std::vector<unsigned char> toVisit_;
+    Marks mayStart_;
+    Marks mayUpdate_;
     std::vector<SceneSystem*> systems_;  // nullptr where one was removed
     std::vector<PendingInvoke> invokes_;
     std::vector<RunningRoutine> routines_;
     std::vector<TimedDestroy> timedDestroys_;
+    double firstTimedDestroy_ = std::numeric_limits<double>::infinity();  // the earliest due
     std::vector<Component*> destroyedComponents_;  // Destroy(component) since the last removal
     std::vector<Component*> componentsLeaving_;    // scratch of step 8
     std::vector<DueItem> due_;                     // scratch of step 6, kept to avoid allocating

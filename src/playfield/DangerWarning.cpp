@@ -71,6 +71,9 @@ void DangerWarning::FlashBlocksInDanger() {
         }
     }
     flashing_.swap(still_);
+    if (flashing_.empty()) {
+        return;
+    }
 
     const double turns = time().time() / kFlashSeconds;
     const float pulse = 0.5f - 0.5f * static_cast<float>(std::cos(turns * 2.0 * std::numbers::pi));

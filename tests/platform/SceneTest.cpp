@@ -271,6 +271,40 @@ TEST(SceneLifecycleTest, ActivityOfAncestorsDrivesOnEnableOnDisableAndUpdate) {
 // ---------------------------------------------------------------------------------------------
 // Destruction
 
+// Among many objects only a few have anything to run; those that do are found wherever they
+// stand, also once removals have moved them down the scene's list and once a component
+// arrives on an object that had none.
+TEST(SceneLifecycleTest, AFewComponentsAmongManyObjectsStartAndUpdateInCreationOrder) {
+    Log log;  // outlives the scene, whose teardown still writes to it
+    Scene scene;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 150; ++i) {
+        objects.push_back(&scene.CreateObject("object " + std::to_string(i)));
+    }
+    for (const int i : {0, 62, 63, 64, 65, 127, 128, 149}) {
+        objects[static_cast<std::size_t>(i)]->AddComponent<Recorder>(log, std::to_string(i));
+    }
+    scene.Frame(kFrame);
+    EXPECT_EQ(
+        log,
+        (Log{"0.Awake",    "0.OnEnable",   "62.Awake",  "62.OnEnable",  "63.Awake",  "63.OnEnable",
+             "64.Awake",   "64.OnEnable",  "65.Awake",  "65.OnEnable",  "127.Awake", "127.OnEnable",
+             "128.Awake",  "128.OnEnable", "149.Awake", "149.OnEnable", "0.Start",   "62.Start",
+             "63.Start",   "64.Start",     "65.Start",  "127.Start",    "128.Start", "149.Start",
+             "0.Update",   "62.Update",    "63.Update", "64.Update",    "65.Update", "127.Update",
+             "128.Update", "149.Update"}));
+
+    for (int i = 1; i <= 63; ++i) {  // the removals move every later object down
+        scene.Destroy(*objects[static_cast<std::size_t>(i)]);
+    }
+    scene.Frame(kFrame);
+    log.clear();
+    objects[100]->AddComponent<Recorder>(log, "100");
+    scene.Frame(kFrame);
+    EXPECT_EQ(log, (Log{"100.Awake", "100.OnEnable", "100.Start", "0.Update", "64.Update",
+                        "65.Update", "100.Update", "127.Update", "128.Update", "149.Update"}));
+}
+
 TEST(SceneDestroyTest, MarksAtOnceAndRemovesTheTreeChildrenFirstAtTheEndOfTheFrame) {
     Log log;
     Scene scene;
@@ -364,6 +398,29 @@ TEST_P(SceneTimedDestroyTest, WaitsThatMuchGameTime) {
 INSTANTIATE_TEST_SUITE_P(Scales, SceneTimedDestroyTest,
                          ::testing::Values(TimedDestroyCase{1.0f, 3}, TimedDestroyCase{2.0f, 1},
                                            TimedDestroyCase{0.5f, 7}));
+
+TEST(SceneDestroyTest, TimedDestroysGoEachAtItsOwnTimeWhateverTheOrderTheyWereAskedIn) {
+    Scene scene;
+    ObjectRef late(scene.CreateObject("late"));
+    ObjectRef early(scene.CreateObject("early"));
+    ObjectRef middle(scene.CreateObject("middle"));
+    ObjectRef gone(scene.CreateObject("gone another way"));
+    scene.Destroy(*late, 1.0f);
+    scene.Destroy(*gone, 0.5f);
+    scene.Destroy(*early, 0.25f);
+    scene.Destroy(*middle, 0.75f);
+    scene.Destroy(*gone);
+    const std::vector<std::vector<bool>> aliveAfterEachFrame{
+        {true, false, true}, {true, false, true}, {true, false, false}, {false, false, false}};
+    for (std::size_t frame = 0; frame < aliveAfterEachFrame.size(); ++frame) {
+        scene.Frame(0.25f);
+        EXPECT_EQ((std::vector<bool>{late.Get() != nullptr, early.Get() != nullptr,
+                                     middle.Get() != nullptr}),
+                  aliveAfterEachFrame[frame])
+            << "after frame " << frame;
+    }
+    EXPECT_EQ(gone.Get(), nullptr);
+}
 
 TEST(SceneDestroyTest, TimedDestroyStandsStillWhilePaused) {
     Scene scene;

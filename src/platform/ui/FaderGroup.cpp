@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Component.h"
 #include "platform/GameObject.h"
 
 namespace platform {
@@ -13,7 +14,7 @@ template <class Visit>
 void ForEachEnabledGroup(const GameObject& object, Visit visit) {
     for (const GameObject* node = &object; node != nullptr; node = node->parent()) {
         for (const auto& component : node->components()) {
-            if (const auto* group = dynamic_cast<const FaderGroup*>(component.get());
+            if (const auto* group = ComponentAs<const FaderGroup>(component.get());
                 group != nullptr && group->enabled()) {
                 visit(*group);
             }
