@@ -365,6 +365,9 @@ RaycastResult CircleCaster::Cast(Vector3 origin, Vector3 direction, float maxDis
             sweep.Against(*target.fixture, *target.collider, target.order, target.reach, nearest);
         }
     }
+    if (nearest.nearest == nullptr) {
+        return {};  // most of a volley's casts touch nothing
+    }
     return nearest.Finish(sweep);
 }
 
