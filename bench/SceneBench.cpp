@@ -139,4 +139,36 @@ void BM_SceneFrameWithChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrameWithChurn)->Arg(100);
 
+// A piece of the interface: drawn, never updated.
+class Widget : public Component {};
+
+// Asks every frame for a component the scene has once, as the score asks whether the game is
+// over while coins fly.
+class Asker : public Component {
+  public:
+    void Update() override { benchmark::DoNotOptimize(scene().FindObjectOfType<Ticker>()); }
+};
+
+// The play field's objects among state.range(0) interface pieces that have nothing to update,
+// created first as the menus are, and one component that looks a type up every frame.
+void BM_SceneFrameAmongTheInterface(benchmark::State& state) {
+    Scene scene;
+    GameObject& canvas = scene.CreateObject("Canvas");
+    for (int i = 0; i < state.range(0); ++i) {
+        scene.CreateObject("Widget", &canvas).AddComponent<Widget>();
+    }
+    GameObject& pool = scene.CreateObject("GameObjectPool");
+    for (int i = 0; i < 40; ++i) {
+        AddFieldObject(scene, pool, i);
+    }
+    scene.CreateObject("Score").AddComponent<Asker>();
+    for (int i = 0; i < 120; ++i) {
+        scene.Frame(kFrame);
+    }
+    for (auto _ : state) {
+        scene.Frame(kFrame);
+    }
+}
+BENCHMARK(BM_SceneFrameAmongTheInterface)->Arg(1000);
+
 }  // namespace
