@@ -35,7 +35,7 @@ void DangerWarning::Update() {
     line->material = warning() ? kDangerLine : kCalmLine;
 }
 
-const std::vector<DangerWarning::Block>& DangerWarning::Blocks() {
+std::vector<DangerWarning::Block>& DangerWarning::Blocks() {
     const std::uint64_t version = scene().structureVersion();
     if (version == blocksVersion_) {
         return blocks_;
@@ -52,10 +52,23 @@ const std::vector<DangerWarning::Block>& DangerWarning::Blocks() {
     return blocks_;
 }
 
+float DangerWarning::HeightOf(Block& block) {
+    // Blocks stand still between rises; their height is worked out again once one moves.
+    const platform::GameObject& object = block.block->gameObject();
+    if (!block.yRead || !object.TransformUnchangedSince(block.yReadAt)) {
+        block.yReadAt = platform::GameObject::TransformClock();
+        block.y = object.position().y;
+        block.yRead = true;
+    }
+    return block.y;
+}
+
 void DangerWarning::FlashBlocksInDanger() {
     still_.clear();
-    for (const auto& [block, look] : Blocks()) {
-        if (block->gameObject().isDestroying() || !InDanger(block->gameObject().position().y)) {
+    for (Block& watched : Blocks()) {
+        Obstacle* block = watched.block;
+        platform::MeshRenderer* look = watched.look;
+        if (block->gameObject().isDestroying() || !InDanger(HeightOf(watched))) {
             continue;
         }
         const auto known = std::find_if(flashing_.begin(), flashing_.end(),

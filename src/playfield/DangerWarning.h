@@ -49,12 +49,17 @@ class DangerWarning : public platform::Component, public DangerWarningReferences
     struct Block {
         Obstacle* block;
         platform::MeshRenderer* look;
+        // Its height as last read, kept while neither it nor its parents have moved since.
+        float y = 0.0f;
+        std::uint64_t yReadAt = 0;  // the transform clock then
+        bool yRead = false;
     };
 
     void FlashBlocksInDanger();
+    static float HeightOf(Block& block);
     // The blocks in the pool and their looks, searched again only once the scene's objects
     // have changed (a block made or destroyed, a ball shot): blocks only rise in between.
-    const std::vector<Block>& Blocks();
+    std::vector<Block>& Blocks();
     void Restore(const Flashing& block);
 
     std::vector<Flashing> flashing_;
