@@ -113,7 +113,7 @@ bool PreferenceStore::RowsCurrent() const {
 
 std::optional<std::uint64_t> PreferenceStore::ReadsVersion() const {
     if (depth_ > 0) {
-        return std::nullopt;
+        return RowsHeldByTransaction() ? std::optional(readsVersion_) : std::nullopt;
     }
     if (readsVersion_ == 0) {
         ReadsChanged();
@@ -124,14 +124,21 @@ std::optional<std::uint64_t> PreferenceStore::ReadsVersion() const {
     return readsVersion_;
 }
 
+bool PreferenceStore::RowsHeldByTransaction() const {
+    return rowsHeld_ && !inMemory_ && rowsSeenAt_.known;
+}
+
 // Rows kept at an older look at the store are forgotten before any is used; a row read now is
-// at least as new as this look, so a change made while it is read shows at the next one. Inside
-// a transaction nothing is kept: what it reads may yet be rolled back.
+// at least as new as this look, so a change made while it is read shows at the next one. A
+// transaction on the file uses them only while they are held (a rollback forgets them); one
+// made in memory reads the file as it is.
 PreferenceStore::Row PreferenceStore::RowOf(std::string_view key) const {
-    if (depth_ > 0) {
+    if (depth_ > 0 && !RowsHeldByTransaction()) {
         return ReadRow(key);
     }
-    RowsCurrent();
+    if (depth_ == 0) {
+        RowsCurrent();
+    }
     if (const auto kept = rows_.find(key); kept != rows_.end()) {
         return kept->second;
     }

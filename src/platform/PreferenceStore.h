@@ -155,6 +155,7 @@ class PreferenceStore {
     bool RowsCurrent() const;
     // Something any read may answer differently now.
     void ReadsChanged() const;
+    bool RowsHeldByTransaction() const;
     Row RowOf(std::string_view key) const;
     Row ReadRow(std::string_view key) const;
     void ForgetRows() const;
@@ -213,6 +214,9 @@ class PreferenceStore {
     mutable StoreChangeWatch::Mark rowsSeenAt_;
     mutable std::unordered_map<std::string, Row, KeyHash, std::equal_to<>> rows_;
     mutable std::uint64_t readsVersion_ = 0;
+    // The file transaction running began with the kept rows current, under the write lock:
+    // its reads may be answered from them, and its writes keep them so.
+    bool rowsHeld_ = false;
     Statement deleteKey_;
     Statement begin_;
     Statement commit_;

@@ -95,18 +95,20 @@ int PreferenceStore::RunOnFile(const std::function<void()>& change) {
     }
     // No other connection commits while this one holds the write lock: the rows kept now, as
     // this transaction's writes change them, are what the file holds once it commits.
-    RowsCurrent();
+    rowsHeld_ = RowsCurrent();
     const StoreChangeWatch::Mark before = rowsSeenAt_;
     ++depth_;
     try {
         change();
     } catch (...) {
         --depth_;
+        rowsHeld_ = false;
         static_cast<void>(Execute(rollback_));
         ForgetRows();
         throw;
     }
     --depth_;
+    rowsHeld_ = false;
     rc = failedRc_;
     if (rc == SQLITE_OK) {
         errno = 0;
@@ -219,6 +221,8 @@ bool PreferenceStore::Flush() {
     const bool heldClears = unsavedClearsFile_;
     unsavedValues_.clear();
     unsavedClearsFile_ = false;
+    // Without the values held in memory, reads answer from the file again.
+    ReadsChanged();
     const int rc = RunOnFile([this] {
         for (const std::function<void()>& change : unsaved_) {
             change();
