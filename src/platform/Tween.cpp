@@ -65,6 +65,7 @@ struct TweenManager::Node {
     Kind kind = Kind::Interval;
     bool bound = false;  // target must stay alive
     ObjectRef target;
+    const GameObject* boundTo = nullptr;  // the target's address while counted as bound to it
     double duration = 0.0;
     double delay = 0.0;
     int loops = 1;
@@ -102,6 +103,7 @@ struct TweenManager::Node {
         kind = Kind::Interval;
         bound = false;
         target.Reset();
+        boundTo = nullptr;
         duration = delay = 0.0;
         loops = 1;
         to = from = Vector3{};
@@ -346,6 +348,7 @@ Tween TweenManager::CreateSequence(GameObject& target) {
     auto node = NewSequenceNode();
     node->bound = true;
     node->target = ObjectRef(target);
+    CountBound(*node, target);
     return Add(std::move(node));
 }
 
@@ -377,11 +380,27 @@ Tween TweenManager::AddLeaf(Kind kind, GameObject& target, Vector3 endValue, flo
     node->kind = kind;
     node->bound = true;
     node->target = ObjectRef(target);
+    CountBound(*node, target);
     node->to = endValue;
     node->duration = SanitizedSeconds(duration);
     node->get = std::move(get);
     node->set = std::move(set);
     return Add(std::move(node));
+}
+
+void TweenManager::CountBound(Node& node, const GameObject& target) {
+    node.boundTo = &target;
+    ++boundCounts_[&target];
+}
+
+void TweenManager::UncountBound(const Node& node) {
+    if (node.boundTo == nullptr) {
+        return;
+    }
+    const auto counted = boundCounts_.find(node.boundTo);
+    if (--counted->second == 0) {
+        boundCounts_.erase(counted);
+    }
 }
 
 Tween TweenManager::Add(std::unique_ptr<Node> node) {
@@ -473,6 +492,15 @@ void TweenManager::AppendPart(TweenId sequenceId, float seconds, std::function<v
 }
 
 void TweenManager::KillTweensOf(const GameObject& target) {
+    // Every object that goes is asked about, and few of them were ever a target. A count kept
+    // by address answers for those; an address still counted for a gone object only means
+    // looking for nothing.
+    if (!boundCounts_.contains(&target)) {
+        if (!busy_) {
+            Compact();
+        }
+        return;
+    }
     for (auto& slot : roots_) {
         Node* root = slot.node.get();
         if (root == nullptr || root->killed || root->finished) {
@@ -710,6 +738,7 @@ void TweenManager::Recycle(std::unique_ptr<Node> node) {
         Recycle(std::move(part));
     }
     auto& pool = node->kind == Kind::Sequence ? sequencePool_ : pool_;
+    UncountBound(*node);
     node->Reset();
     if (pool.size() < kPoolLimit) {
         pool.push_back(std::move(node));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -111,6 +112,8 @@ class TweenManager {
     Tween AddLeaf(Kind kind, GameObject& target, Vector3 endValue, float duration,
                   std::function<float()> get = {}, std::function<void(float)> set = {});
     Tween Add(std::unique_ptr<Node> node);
+    void CountBound(Node& node, const GameObject& target);
+    void UncountBound(const Node& node);
     Node* FindRoot(TweenId id);
     Node* FindAnywhere(TweenId id);
     std::unique_ptr<Node> TakeRoot(TweenId id);
@@ -136,8 +139,10 @@ class TweenManager {
     std::vector<std::unique_ptr<Node>> pool_;
     std::vector<std::unique_ptr<Node>> sequencePool_;
     std::vector<std::unique_ptr<Node>> graveyard_;  // dead nodes on their way to the pool
-    Node* current_ = nullptr;                       // the root being advanced
-    bool busy_ = false;                             // inside Update or Compact
+    // How many nodes are bound to each object, by its address, from creation until recycled.
+    std::unordered_map<const GameObject*, std::size_t> boundCounts_;
+    Node* current_ = nullptr;  // the root being advanced
+    bool busy_ = false;        // inside Update or Compact
     TweenId nextId_ = 1;
 };
 

@@ -393,6 +393,37 @@ TEST(TweenSceneTest, DestroyingAnObjectCancelsItsTweensInTheSameFrame) {
     EXPECT_FALSE(completed);
 }
 
+// Destroy stops an object's tweens then and there, not at the next update: a sequence bound to
+// it, its tween inside another sequence, and tweens made after earlier ones on it finished.
+TEST(TweenSceneTest, DestroyingAnObjectStopsWhatIsBoundToItAtOnce) {
+    Scene scene;
+    TweenManager& tweens = scene.tweens();
+    GameObject& block = scene.CreateObject("block");
+    GameObject& gem = scene.CreateObject("gem");
+    GameObject& coin = scene.CreateObject("coin");
+    tweens.MoveY(coin, 1, 0.1f);
+    for (int i = 0; i < 5; ++i) {
+        scene.Frame(0.05f);  // the coin's first tween is done and gone
+    }
+    platform::Tween flash = tweens.CreateSequence(block);
+    flash.AppendInterval(1.0f);
+    platform::Tween flight = tweens.MoveY(gem, 3, 1.0f);
+    platform::Tween path = tweens.CreateSequence();
+    path.Append(flight).AppendInterval(1.0f);
+    platform::Tween spin = tweens.CreateSequence(coin);
+    spin.AppendInterval(1.0f);
+    scene.Frame(0.05f);
+    ASSERT_TRUE(flash.IsActive() && flight.IsActive() && spin.IsActive());
+
+    scene.Destroy(block);
+    scene.Destroy(gem);
+    scene.Destroy(coin);
+    EXPECT_FALSE(flash.IsActive());
+    EXPECT_FALSE(flight.IsActive());
+    EXPECT_FALSE(spin.IsActive());
+    EXPECT_TRUE(path.IsActive()) << "the sequence itself keeps its timing";
+}
+
 TEST(TweenSceneTest, TweensFollowTheScenesScaledTime) {
     Scene scene;
     GameObject& overlay = scene.CreateObject("overlay");
