@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "flow/GameRules.h"
+#include "flow/SaturatingAdd.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "progression/Cannon.h"
@@ -21,12 +22,6 @@ namespace {
 
 using platform::Json;
 using platform::Prefs;
-
-int SaturatingAdd(int value, int amount) {
-    const std::int64_t sum = static_cast<std::int64_t>(value) + amount;
-    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
 
 // The stored element 0 of "Items", or null with the reason in `problems`.
 const Json* StoredElement(const Json& root, std::vector<std::string>& problems) {

@@ -4,6 +4,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/GeneralHelper.h"
+#include "flow/RunCredits.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
@@ -173,18 +174,30 @@ bool RunKeeper::StoreRun() {
     // kill between the two writes leaves them credited and the run before, which replays
     // their round, rather than losing them).
     scoreManager->PayFlightsInTheAir();
-    // One key, one write: the store commits it as one transaction, so a kill at any moment
-    // leaves either the run before or this one, never a mixture.
-    const bool written = platform::Prefs::SetString(kStoredRunKey, Capture().ToJson());
+    // One key, one transaction with the end of the tally of what the round before has paid: a
+    // kill at any moment leaves either the run before (with what it paid, to be held back) or
+    // this one, never a mixture.
+    const bool written = platform::Prefs::Transaction([text = Capture().ToJson()] {
+        platform::Prefs::SetString(kStoredRunKey, text);
+        RunCredits::Settle();
+    });
     stored_ = stored_ || written;
     return written;
 }
 
 void RunKeeper::Forget() {
-    if (platform::Prefs::DeleteKey(kStoredRunKey)) {
+    const bool givesBack = RunCredits::Read().held;
+    const bool deleted = platform::Prefs::Transaction([] {
+        RunCredits::GiveBack();
+        platform::Prefs::DeleteKey(kStoredRunKey);
+    });
+    if (deleted) {
         stored_ = false;
     }
     storePending_ = false;
+    if (givesBack) {
+        scoreManager->UpdateTokenText();
+    }
 }
 
 bool RunKeeper::HasStoredRun() const {
@@ -197,6 +210,12 @@ void RunKeeper::OfferContinue() {
     const bool usable = TakeRunToContinue().has_value();
     stored_ = usable;
     continueButton->SetActive(usable);
+    // What the record got from the run's last round before it was closed, its replay pays
+    // again; without a run to replay, it stays the player's.
+    const bool recordChanged = usable ? RunCredits::HoldBack() : RunCredits::GiveBack();
+    if (recordChanged) {
+        scoreManager->UpdateTokenText();
+    }
 }
 
 std::optional<SavedRun> RunKeeper::TakeRunToContinue() {
@@ -264,6 +283,7 @@ void RunKeeper::Rebuild(const SavedRun& run) {
     stored_ = true;
     storePending_ = false;
     seenRound_ = run.roundCounterer;
+    RunCredits::Settle();  // what was held back is paid again as the round is replayed
     // Last: everything above may draw (sounds, looks); the game goes on from the run's draws.
     platform::Random::SetState(run.random);
 }

@@ -8,6 +8,8 @@
 #include "flow/DatabaseHelper.h"
 #include "flow/GameManager.h"
 #include "flow/GeneralHelper.h"
+#include "flow/RunCredits.h"
+#include "flow/SaturatingAdd.h"
 #include "platform/render/AnimationPlayer.h"
 #include "platform/ui/Label.h"
 #include "progression/CannonController.h"
@@ -35,13 +37,6 @@ void PlayDefaultClip(platform::AnimationPlayer* animation) {
     if (animation != nullptr) {
         animation->Play();
     }
-}
-
-// A score that has reached the 32-bit ceiling stays there instead of wrapping negative.
-int SaturatingAdd(int value, int amount) {
-    const std::int64_t sum = static_cast<std::int64_t>(value) + amount;
-    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -92,7 +87,7 @@ bool ScoreManager::CreditCoin() {
     if (GameIsOver()) {
         return false;
     }
-    DatabaseHelper::AddCoin(1);
+    RunCredits::Credit(RunCredits::kCoin, 1);
     ++coinsThisGame;
     return true;
 }
@@ -131,22 +126,7 @@ bool ScoreManager::CreditGem(int gemType) {
 }
 
 bool ScoreManager::AddGems(int gemType, int amount) {
-    switch (gemType) {
-        case 1:
-            DatabaseHelper::AddGem1(amount);
-            return true;
-        case 2:
-            DatabaseHelper::AddGem2(amount);
-            return true;
-        case 3:
-            DatabaseHelper::AddGem3(amount);
-            return true;
-        case 4:
-            DatabaseHelper::AddGem4(amount);
-            return true;
-        default:
-            return false;
-    }
+    return gemType >= 1 && gemType <= 4 && RunCredits::Credit(gemType, amount);
 }
 
 void ScoreManager::ShowLandedGem() {
@@ -205,7 +185,7 @@ void ScoreManager::TakeBackPaidFlights() {
 
 void ScoreManager::TakeBack(int kind) {
     if (kind == kCoin) {
-        DatabaseHelper::AddCoin(-1);
+        RunCredits::Credit(RunCredits::kCoin, -1);
         --coinsThisGame;
     } else if (AddGems(kind, -1)) {
         --gemsThisGame;

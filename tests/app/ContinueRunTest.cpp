@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/StateReport.h"
 #include "flow/DatabaseHelper.h"
 #include "flow/GameRules.h"
+#include "flow/RunCredits.h"
 #include "flow/RunKeeper.h"
 #include "platform/DataDirectory.h"
 #include "platform/Log.h"
@@ -233,6 +235,83 @@ TEST_F(ContinueRunTest, AGemInTheAirWhenTheGameIsStoredSurvivesAKillBeforeItLand
     Do("wait 2");
     EXPECT_EQ(GemsInTheRecord(), gems + 1);
 }
+
+// A game closed in the middle of a volley goes on from its last round change, whose blocks
+// pay again as they are played again. What they paid before the close is held back from the
+// record while the run is on offer (as the start screen shows it), however often the game is
+// started; continued, the replay pays it once; dropped for a new game, it is the player's again.
+class CreditsOfAClosedVolleyTest : public ContinueRunTest,
+                                   public ::testing::WithParamInterface<bool> {
+  protected:
+    struct Balances {
+        int coins = 0;
+        int gems = 0;
+        bool operator==(const Balances&) const = default;
+        friend void PrintTo(const Balances& balances, std::ostream* out) {
+            *out << balances.coins << " coins, " << balances.gems << " gems";
+        }
+    };
+
+    static Balances InTheRecord() {
+        const skyvolley::UserModel record = skyvolley::DatabaseHelper::GetUserModel().value_or(
+            skyvolley::DatabaseHelper::FirstLoginRecord());
+        return {record.Coin, record.Gem1 + record.Gem2 + record.Gem3 + record.Gem4};
+    }
+    Balances OnTheScreen() {
+        const ReplyJson ui = State()["ui"];
+        Balances shown{std::stoi(ui["tokenText"]["text"].get<std::string>())};
+        for (const char* gem : {"gem1Text", "gem2Text", "gem3Text", "gem4Text"}) {
+            shown.gems += std::stoi(ui[gem]["text"].get<std::string>());
+        }
+        return shown;
+    }
+};
+
+TEST_P(CreditsOfAClosedVolleyTest, ArePaidOnceWhetherTheRunIsContinuedOrDropped) {
+    const bool continued = GetParam();
+    PlayTo(3);
+    Do("wait 3");  // every coin and gem of the last volley has landed; round 3 is stored
+    ASSERT_TRUE(Stored());
+    const Balances atTheStore = InTheRecord();
+    const Balances withTheGem{atTheStore.coins, atTheStore.gems + 1};
+    BurstAGemBlock();  // as a ball of the next volley would
+    Do("wait 2.5");    // its gem has landed
+    ASSERT_EQ(InTheRecord(), withTheGem);
+
+    for (int launch = 0; launch < 2; ++launch) {  // closed mid-volley, then at the start screen
+        Launch();
+        EXPECT_EQ(InTheRecord(), atTheStore) << "launch " << launch;
+        EXPECT_EQ(OnTheScreen(), atTheStore) << "launch " << launch;
+    }
+    if (continued) {
+        Do("tap ContinueButton");
+        Do("wait 0.5");
+        BurstAGemBlock();  // the replayed volley bursts the block again
+        Do("wait 2.5");
+    } else {
+        Do("tap StartButton");
+        Do("wait 1");
+    }
+    EXPECT_EQ(InTheRecord(), withTheGem);
+    EXPECT_EQ(OnTheScreen().gems, withTheGem.gems);
+}
+
+// Only a replay's double pay rides on the tally: an unreadable one holds nothing back.
+TEST_F(CreditsOfAClosedVolleyTest, AnUnreadableTallyHoldsNothingBackAndSaysSo) {
+    PlayTo(3);
+    Do("wait 3");
+    const Balances before = InTheRecord();
+    Do("set-pref " + std::string(skyvolley::RunCredits::kKey) + " text {\"coins\":");
+    Launch();
+    EXPECT_TRUE(ContinueOffered());
+    EXPECT_EQ(InTheRecord(), before);
+    EXPECT_EQ(CountLogged("RunCredits: the stored tally cannot be read"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ContinueRunTest, CreditsOfAClosedVolleyTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Continued" : "Dropped");
+                         });
 
 // The same round played on from one stored run twice: once waiting for the field to settle,
 // once firing again at once and killed in that volley. Continued, the second must come to the
