@@ -19,6 +19,7 @@
 #include "progression/MapManager.h"
 #include "progression/ScoreManager.h"
 #include "progression/SkillManager.h"
+#include "progression/SkinManager.h"
 #include "sound/AudioManager.h"
 
 namespace skyvolley {
@@ -196,7 +197,7 @@ void RunKeeper::Forget() {
     }
     storePending_ = false;
     if (givesBack) {
-        scoreManager->UpdateTokenText();
+        ShowBalances();
     }
 }
 
@@ -214,8 +215,13 @@ void RunKeeper::OfferContinue() {
     // again; without a run to replay, it stays the player's.
     const bool recordChanged = usable ? RunCredits::HoldBack() : RunCredits::GiveBack();
     if (recordChanged) {
-        scoreManager->UpdateTokenText();
+        ShowBalances();
     }
+}
+
+void RunKeeper::ShowBalances() {
+    scoreManager->UpdateTokenText();
+    scene().RequireObjectOfType<SkinManager>("RunKeeper").CheckForBuy();
 }
 
 std::optional<SavedRun> RunKeeper::TakeRunToContinue() {

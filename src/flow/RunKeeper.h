@@ -36,7 +36,8 @@ struct RunKeeperReferences : platform::References {
 // closing or the process being killed: at every round change, once the field is at rest with
 // aiming open, the whole run is stored under one key in one write; a game that ends (lost, or
 // left by Home, Restart or a new PLAY) deletes it. The start screen offers CONTINUE while a
-// usable run is stored, and continuing rebuilds the field exactly as it was.
+// usable run is stored, and continuing rebuilds the field exactly as it was. What play paid after
+// the last store is held back while the run is on offer (see RunCredits).
 class RunKeeper : public platform::Component, public RunKeeperReferences {
   public:
     static constexpr std::string_view kStoredRunKey = "SavedRun";
@@ -79,6 +80,8 @@ class RunKeeper : public platform::Component, public RunKeeperReferences {
     void WatchRoundChanges();
     void RebuildField(const SavedRun& run);
     void RebuildCounters(const SavedRun& run);
+    // The record's balances changed under the start screen: its counters and the shop's badge.
+    void ShowBalances();
 
     bool stored_ = false;  // a run of the game being played is in the store
     bool storePending_ = false;
