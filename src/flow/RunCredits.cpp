@@ -24,7 +24,8 @@ constexpr int UserModel::*kBalances[RunCredits::kKinds] = {
     &UserModel::Coin, &UserModel::Gem1, &UserModel::Gem2, &UserModel::Gem3, &UserModel::Gem4};
 
 bool IsEmpty(const RunCredits::Tally& tally) {
-    return std::ranges::all_of(tally.amounts, [](int amount) { return amount == 0; });
+    return std::all_of(tally.amounts.begin(), tally.amounts.end(),
+                       [](int amount) { return amount == 0; });
 }
 
 void Write(const RunCredits::Tally& tally) {
