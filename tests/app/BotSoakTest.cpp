@@ -27,6 +27,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/ScriptedGame.h"
 #include "flow/DatabaseHelper.h"
+#include "flow/RunCredits.h"
 #include "platform/DataDirectory.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
@@ -116,10 +117,10 @@ T Median(std::vector<T> values) {
 }
 
 // The coin and gem labels move with every coin and gem credited, and credits are written at
-// once: after a kill the record is that of the moment of the kill, not of the round change
-// the field goes back to. The skills' price or video tags (hidden in the closed panel) follow
-// the coins too, laid out again whenever the panel opens or a coin lands, so a new launch
-// shows them as first drawn until then.
+// once: after a kill the record is that of the moment of the kill less what the killed volley
+// had credited, not of the round change the field goes back to. The skills' price or video tags
+// (hidden in the closed panel) follow the coins too, laid out again whenever the panel opens or a
+// coin lands, so a new launch shows them as first drawn until then.
 void DropBalances(Json& state) {
     for (const char* label : {"tokenText", "gem1Text", "gem2Text", "gem3Text", "gem4Text"}) {
         state["ui"].erase(label);
@@ -131,12 +132,33 @@ std::string RecordIn(const std::string& prefsReply) {
     return Json::parse(prefsReply)["prefs"].value("UserModel", "");
 }
 
+// The record a launch shows while the killed game is on offer: what the killed volley had
+// credited is held back, for its replay to pay again (no more of a kind than there is).
+Json RecordHeldBack(const std::string& record, const std::string& credits) {
+    Json json = Json::parse(record);
+    if (credits.empty()) {
+        return json;
+    }
+    const Json counted = Json::parse(credits);
+    Json& items = json["Items"][0];
+    const auto holdBack = [&items](const std::string& balance, int amount) {
+        const int held = items[balance].get<int>();
+        items[balance] = held - std::clamp(amount, 0, std::max(held, 0));
+    };
+    holdBack("Coin", counted["coins"].get<int>());
+    for (int kind = 1; kind <= 4; ++kind) {
+        holdBack("Gem" + std::to_string(kind), counted["gems"][kind - 1].get<int>());
+    }
+    return json;
+}
+
 // A game killed in the middle of a volley: its state at the last round change, which the
 // store holds, and the player record at the moment of the kill.
 struct KilledGame {
     int round = 0;
     std::string atRoundChange;
     std::string recordAtKill;
+    std::string creditsAtKill;  // what play had credited since the store
 };
 
 class BotSoakTest : public ::testing::Test {
@@ -193,7 +215,10 @@ class BotSoakTest : public ::testing::Test {
         EXPECT_TRUE(Json::parse(killed.atRoundChange).value("storedRun", false));
         Ask(game, test_support::ShotCommand(round));
         Ask(game, "wait " + std::to_string(killAfter));
-        killed.recordAtKill = RecordIn(Ask(game, "prefs"));
+        const std::string prefs = Ask(game, "prefs");
+        killed.recordAtKill = RecordIn(prefs);
+        killed.creditsAtKill =
+            Json::parse(prefs)["prefs"].value(std::string(skyvolley::RunCredits::kKey), "");
         EXPECT_EQ(kill(game.Pid(), SIGKILL), 0);
         EXPECT_EQ(game.Wait(), std::nullopt) << "ended by the signal";
         return killed;
@@ -228,7 +253,7 @@ class BotSoakTest : public ::testing::Test {
     }
 
     // CONTINUE on the start screen lays the field of the last round change, and the player
-    // record is the one the kill left.
+    // record is the one the kill left, less what the killed volley had credited.
     void ContinueKilledGame(HeadlessRunner& runner, const KilledGame& killed) {
         SCOPED_TRACE("continuing the game killed after round " + std::to_string(killed.round));
         ASSERT_FALSE(killed.recordAtKill.empty());
@@ -237,7 +262,8 @@ class BotSoakTest : public ::testing::Test {
         ASSERT_TRUE(offered["ui"]["continueButton"]["visible"].get<bool>());
         ASSERT_TRUE(test_support::Ok(Ask(runner, "tap ContinueButton")));
         Ask(runner, "wait 0.5");  // the finger that pressed CONTINUE is not a shot
-        EXPECT_EQ(RecordIn(Ask(runner, "prefs")), killed.recordAtKill);
+        EXPECT_EQ(Json::parse(RecordIn(Ask(runner, "prefs"))),
+                  RecordHeldBack(killed.recordAtKill, killed.creditsAtKill));
         Json continued = test_support::Comparable(Ask(runner, "state"));
         Json atRoundChange = test_support::Comparable(killed.atRoundChange);
         DropBalances(continued);
