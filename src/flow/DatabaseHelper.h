@@ -83,6 +83,7 @@ class DatabaseHelper {
     // Read-modify-write of the record. Amounts may be negative; a balance may go below zero
     // (callers check before spending) but stops at the 32-bit limits instead of wrapping round.
     // Like the getters, these create the first-login record first if none is stored yet.
+    static void AddToBalance(int UserModel::*balance, int amount);
     static void AddCoin(int coin);
     static void AddGem1(int gem1);
     static void AddGem2(int gem2);
@@ -116,7 +117,6 @@ class DatabaseHelper {
 
   private:
     static UserModel StoredRecord();
-    static void AddToBalance(int UserModel::*balance, int amount);
     static bool CheckReadyForBuyGem(const Cannon& cannon, int gemKind);
 };
 

@@ -75,9 +75,7 @@ bool RunCredits::Credit(int kind, int amount) {
         return false;
     }
     Prefs::Transaction([kind, amount] {
-        DatabaseHelper::ChangeUserModel([kind, amount](UserModel& record) {
-            record.*kBalances[kind] = SaturatingAdd(record.*kBalances[kind], amount);
-        });
+        DatabaseHelper::AddToBalance(kBalances[kind], amount);
         Tally tally = Read();
         tally.amounts[kind] = SaturatingAdd(tally.amounts[kind], amount);
         Write(tally);
